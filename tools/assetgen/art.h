@@ -1,0 +1,25 @@
+#pragma once
+// Drawing helpers shared by the generators.
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QTime>
+
+namespace assetgen {
+
+// A blank picture in premultiplied ARGB, filled with a colour (transparent by default).
+QImage NewPicture(int width, int height, QColor fill = Qt::transparent);
+
+// A soft blur (three box passes, close to a Gaussian of the given radius) for
+// shadows and glows. Works on a premultiplied copy; the edges are clamped.
+QImage Blurred(const QImage& picture, int radius);
+
+// The clock's own emblem: a round clock with a metal bezel, a white face, hour
+// and minute ticks and hands showing the given time, centred on centre.
+// Small sizes (radius under 12) drop the minute ticks and the second hand.
+void PaintRoundClock(QPainter& painter, QPointF centre, qreal radius, QTime time);
+
+// A soft drop shadow of a circle, painted below whatever comes next.
+void PaintCircleShadow(QPainter& painter, QPointF centre, qreal radius, QPointF offset, int blur, int alpha);
+
+} // namespace assetgen

@@ -1,0 +1,21 @@
+// Entry point of the benchmark programs that need the display: one QApplication
+// (xcb, no high-DPI scaling) and freeglut, as the clock has them, made before
+// the first benchmark and torn down after the last.
+#include "platform/gl.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    platform::InitGlut(&argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,13 +6,14 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kTextInset = 2;
-constexpr auto kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
 bool OpensInBrowser(const QString& link)
 {
@@ -20,7 +21,74 @@ bool OpensInBrowser(const QString& link)
     return scheme == u"http" || scheme == u"https";
 }
 
+int BandOf(qreal x)
+{
+    return std::max(0, static_cast<int>(std::floor(x / CTextStrip::kBandWidth)));
+}
+
+// The text as one line: line and paragraph breaks, carriage returns and tabs
+// become spaces.
+QString SingleLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
+
+CTextStrip::CTextStrip(const QString& text, const QFont& font)
+{
+    QTextLayout layout(SingleLine(text), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition({0, 0});
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    // Not line.height(), which is rounded up: centred as a single line of text is.
+    m_height = line.ascent() + line.descent();
+    m_ascent = line.ascent();
+    // Each run of one font is cut where its glyphs pass from one band to the next.
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype begin = 0; begin < glyphs.size();) {
+            const int band = BandOf(positions[begin].x());
+            qsizetype end = begin + 1;
+            while (end < glyphs.size() && BandOf(positions[end].x()) == band)
+                ++end;
+            QGlyphRun piece;
+            piece.setRawFont(run.rawFont());
+            piece.setFlags(run.flags());
+            piece.setGlyphIndexes(glyphs.mid(begin, end - begin));
+            piece.setPositions(positions.mid(begin, end - begin));
+            if (m_bands.size() <= static_cast<std::size_t>(band))
+                m_bands.resize(static_cast<std::size_t>(band) + 1);
+            m_bands[static_cast<std::size_t>(band)].push_back(std::move(piece));
+            begin = end;
+        }
+    }
+}
+
+void CTextStrip::Draw(QPainter& painter, QPointF origin, int left, int right) const
+{
+    if (m_bands.empty() || right <= left)
+        return;
+    // A glyph may reach into the bands beside its own: one more on either side.
+    const std::size_t first = static_cast<std::size_t>(std::max(BandOf(left - origin.x()) - 1, 0));
+    const std::size_t last = std::min(static_cast<std::size_t>(BandOf(right - origin.x())) + 1, m_bands.size() - 1);
+    for (std::size_t band = first; band <= last; ++band) {
+        for (const QGlyphRun& run : m_bands[band])
+            painter.drawGlyphRun(origin, run);
+    }
+}
 
 CScrollLink::CScrollLink(QWidget* parent)
     : QWidget(parent), m_crBack(platform::SysQColor(platform::COLOR_BTNFACE)),
@@ -41,9 +109,17 @@ void CScrollLink::MakeFonts()
 
 void CScrollLink::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         MakeFonts();
+        DropStrips(); // laid out in the old font; they come again at the next paint
+    }
     QWidget::changeEvent(event);
+}
+
+void CScrollLink::DropStrips()
+{
+    for (CTextFrame& entry : m_entries)
+        entry.m_strip.reset();
 }
 
 void CScrollLink::resizeEvent(QResizeEvent* event)
@@ -61,7 +137,7 @@ void CScrollLink::SetBackColor(platform::COLORREF colour)
 
 bool CScrollLink::AddLink(const QString& text, const QString& link)
 {
-    m_entries.push_back({{}, link, text, {}});
+    m_entries.push_back({{}, link, text, {}, {}});
     return true;
 }
 
@@ -82,7 +158,8 @@ bool CScrollLink::StartScroll()
     const QFontMetrics metrics(m_fontBold);
     for (CTextFrame& entry : m_entries) {
         entry.m_positions.clear();
-        entry.m_size = QSize(metrics.horizontalAdvance(entry.m_strText), metrics.height());
+        entry.m_strip.reset();
+        entry.m_size = QSize(metrics.horizontalAdvance(SingleLine(entry.m_strText)), metrics.height());
     }
     m_entries[0].m_positions.push_back(TextRight());
     update();
@@ -92,15 +169,17 @@ bool CScrollLink::StartScroll()
 
 void CScrollLink::OnTimer()
 {
-    // Move: every position belongs to exactly one copy on the strip.
-    for (CTextFrame& entry : m_entries)
-        for (int& x : entry.m_positions)
-            --x;
+    // Move the copies on the strip, and nothing else: a long list costs no more.
+    for (std::size_t i = 0; i < m_active.size(); ++i)
+        --CopyX(i);
     if (!m_entries.empty() && !m_active.empty()) {
-        // Retire the oldest copy once it has left the text area.
-        CTextFrame& oldest = m_entries[static_cast<std::size_t>(m_active.front())];
+        // Retire the oldest copy once it has left the text area; an entry with
+        // no copy left lets its layout go.
+        CTextFrame& oldest = CopyEntry(0);
         if (oldest.m_positions.front() + oldest.m_size.width() <= m_rcText.left()) {
             oldest.m_positions.erase(oldest.m_positions.begin());
+            if (oldest.m_positions.empty())
+                oldest.m_strip.reset();
             m_active.erase(m_active.begin());
         }
     }
@@ -117,9 +196,10 @@ void CScrollLink::OnTimer()
     update(m_rcText);
 }
 
-QRect CScrollLink::CopyRect(int x) const
+std::size_t CScrollLink::Occurrence(std::size_t i) const
 {
-    return {x, m_rcText.top(), TextRight() - x, m_rcText.height()};
+    return static_cast<std::size_t>(
+        std::count(m_active.begin(), m_active.begin() + static_cast<std::ptrdiff_t>(i), m_active[i]));
 }
 
 void CScrollLink::paintEvent(QPaintEvent*)
@@ -128,14 +208,28 @@ void CScrollLink::paintEvent(QPaintEvent*)
     painter.fillRect(m_rcClient, m_crBack);
     painter.save();
     painter.setClipRect(m_rcText);
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const CTextFrame& entry = m_entries[i];
+    const int left = m_rcText.left();
+    const int right = TextRight();
+    for (std::size_t i = 0; i < m_active.size(); ++i) {
+        CTextFrame& entry = CopyEntry(i);
+        const int x = CopyX(i);
+        if (x >= right || x + entry.m_size.width() <= left)
+            continue;
+        if (!entry.m_strip)
+            entry.m_strip.emplace(entry.m_strText, m_fontBold);
+        const CTextStrip& strip = *entry.m_strip;
         const bool link = !entry.m_strLink.isEmpty();
-        for (const int x : entry.m_positions) {
-            const bool hovered = link && static_cast<int>(i) == m_nHoverDrawn && x == m_nHoverDrawnX;
-            painter.setFont(hovered ? m_fontHover : m_fontBold);
-            painter.setPen(hovered ? m_crHover : link ? QColor(0, 0, 255) : QColor(Qt::black));
-            painter.drawText(CopyRect(x), kTextFlags, entry.m_strText);
+        const bool hovered = link && m_active[i] == m_nHoverDrawn && x == m_nHoverDrawnX;
+        const QColor colour = hovered ? m_crHover : link ? QColor(0, 0, 255) : QColor(Qt::black);
+        // Vertically centred in the text area, as a single line.
+        const QPointF origin(x, m_rcText.top() + (m_rcText.height() - strip.Height()) / 2);
+        painter.setPen(colour);
+        strip.Draw(painter, origin, left, right);
+        if (hovered) {
+            const QFontMetricsF metrics(m_fontHover);
+            const qreal thickness = std::max<qreal>(1, std::round(metrics.lineWidth()));
+            const qreal y = std::round(origin.y() + strip.Ascent() + metrics.underlinePos());
+            painter.fillRect(QRectF(x, y, entry.m_size.width(), thickness), colour);
         }
     }
     painter.restore();
@@ -154,18 +248,16 @@ void CScrollLink::paintEvent(QPaintEvent*)
 
 int CScrollLink::HitTest(QPoint point, int* copyX) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const CTextFrame& entry = m_entries[i];
+    for (std::size_t i = 0; i < m_active.size(); ++i) {
+        const CTextFrame& entry = CopyEntry(i);
+        const int x = CopyX(i);
         const int top = (m_rcText.height() - entry.m_size.height()) / 2;
-        for (const int x : entry.m_positions) {
-            const int left = std::max(x, m_rcText.left());
-            const int right = std::min(TextRight(), x + entry.m_size.width());
-            if (point.x() >= left && point.x() < right && point.y() >= top &&
-                point.y() < top + entry.m_size.height()) {
-                if (copyX)
-                    *copyX = x;
-                return static_cast<int>(i);
-            }
+        const int left = std::max(x, m_rcText.left());
+        const int right = std::min(TextRight(), x + entry.m_size.width());
+        if (point.x() >= left && point.x() < right && point.y() >= top && point.y() < top + entry.m_size.height()) {
+            if (copyX)
+                *copyX = x;
+            return m_active[i];
         }
     }
     return -1;

@@ -136,3 +136,23 @@ function(lmd_add_test_folder library)
                   SOURCES ${offscreen_gl} ${helpers} DEPENDS ${ARG_DEPENDS})
   endif()
 endfunction()
+
+# lmd_add_desktop_tests(<executable> <library> FILTER <gtest filter>)
+# Runs the window tests of a gui executable that the filter selects once more
+# under each of the other test desktops (scripts/lib/desktops.sh): openbox with
+# xcompmgr, and xfwm4 with its compositor. Each desktop has an X display of its
+# own, which tests/support/run_test picks from LMD_TEST_DESKTOP; the tests keep
+# their names with "@<desktop>" after them and take turns on their display.
+function(lmd_add_desktop_tests executable library)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  foreach(desktop IN ITEMS xcompmgr xfwm4)
+    gtest_discover_tests(${executable}
+      TEST_PREFIX "${library}."
+      TEST_SUFFIX "@${desktop}"
+      TEST_FILTER "${ARG_FILTER}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "gui;${desktop}" RESOURCE_LOCK x11display-${desktop}
+                 ENVIRONMENT LMD_TEST_DESKTOP=${desktop})
+  endforeach()
+endfunction()

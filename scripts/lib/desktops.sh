@@ -1,0 +1,68 @@
+# Functions that start the test desktops on an X display; sourced by
+# with-desktop and with-test-displays. Each desktop runs in a process group of
+# its own, which stop_desktops ends whole.
+#
+# The desktops:
+#   openbox    openbox and trayer (a notification area)
+#   xcompmgr   the same with xcompmgr, a compositing manager, in its default mode
+#   xfwm4      xfwm4 with its compositor on, in a D-Bus session of its own, and trayer
+
+desktop_groups=()
+
+# Runs its arguments in the background in a new process group (setsid keeps
+# the pid, so the group's id is the pid).
+start_group() {
+  setsid "$@" >/dev/null 2>&1 &
+  desktop_groups+=($!)
+}
+
+# Waits up to five seconds until the condition command succeeds.
+wait_for() {
+  for _ in $(seq 50); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+window_manager_runs() {
+  xprop -display "$1" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# xcompmgr names the window that holds its _NET_WM_CM_S<screen> selection.
+xcompmgr_runs() {
+  xwininfo -display "$1" -root -children 2>/dev/null | grep -q '"xcompmgr"'
+}
+
+# start_desktop <kind> <display>: starts the desktop and waits until its
+# window manager (and compositing manager) have taken the screen.
+start_desktop() {
+  local kind=$1 display=$2
+  case "$kind" in
+    openbox | xcompmgr) start_group env DISPLAY="$display" openbox ;;
+    # (NO_AT_BRIDGE: no accessibility bus, which would outlive the session)
+    xfwm4) start_group env DISPLAY="$display" NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on --vblank=off ;;
+    *)
+      echo "unknown test desktop: $kind" >&2
+      return 2
+      ;;
+  esac
+  wait_for window_manager_runs "$display" || { echo "$kind did not start on $display" >&2; return 1; }
+  if [ "$kind" = xcompmgr ]; then
+    start_group env DISPLAY="$display" xcompmgr
+    wait_for xcompmgr_runs "$display" || { echo "xcompmgr did not start on $display" >&2; return 1; }
+  fi
+  start_group env DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 120 \
+    --heighttype pixel --height 24
+}
+
+stop_desktops() {
+  local group
+  for group in "${desktop_groups[@]}"; do
+    kill -- "-$group" 2>/dev/null
+  done
+  for group in "${desktop_groups[@]}"; do
+    wait "$group" 2>/dev/null
+  done
+  desktop_groups=()
+}

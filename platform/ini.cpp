@@ -153,15 +153,14 @@ QString UnitEscapeOf(QChar unit)
     return QStringLiteral("\\u") + QString::number(unit.unicode(), 16).toUpper().rightJustified(4, u'0');
 }
 
-// A new converter for every piece of text: a converter's error flag stays set
-// once it is raised.
-QStringDecoder Decoder(TextEncoding encoding)
+// A new decoder for every piece of text: Qt keeps an ICU decoder's error flag
+// set once it is raised, through resetState() too.
+QStringDecoder Cp932Decoder()
 {
-    constexpr auto stateless = QStringConverter::Flag::Stateless;
-    return encoding == TextEncoding::Utf8 ? QStringDecoder(QStringConverter::Utf8, stateless)
-                                          : QStringDecoder("CP932", stateless);
+    return QStringDecoder("CP932", QStringConverter::Flag::Stateless);
 }
 
+// A new encoder for every piece of text, for the same reason.
 QStringEncoder Encoder(TextEncoding encoding)
 {
     constexpr auto stateless = QStringConverter::Flag::Stateless;
@@ -175,7 +174,9 @@ QStringEncoder Encoder(TextEncoding encoding)
 // trail and every unassigned code. Without that decoder nothing is CP932.
 std::optional<QString> Read(QByteArrayView bytes, TextEncoding encoding)
 {
-    QStringDecoder decoder = Decoder(encoding);
+    if (encoding == TextEncoding::Utf8)
+        return bytes.isValidUtf8() ? std::optional(QString::fromUtf8(bytes)) : std::nullopt;
+    QStringDecoder decoder = Cp932Decoder();
     if (!decoder.isValid())
         return std::nullopt;
     QString text = decoder.decode(bytes);
@@ -187,7 +188,7 @@ std::optional<QString> Read(QByteArrayView bytes, TextEncoding encoding)
 // A line valid in neither encoding, read as CP932 with its bad bytes replaced.
 QString ReadLossily(QByteArrayView bytes)
 {
-    QStringDecoder cp932 = Decoder(TextEncoding::Cp932);
+    QStringDecoder cp932 = Cp932Decoder();
     return cp932.isValid() ? QString(cp932.decode(bytes)) : QString::fromUtf8(bytes);
 }
 

@@ -294,6 +294,8 @@ TEST_F(IniTest, ValuesWrittenIntoACp932FileReadBackExactly)
         {u"AlarmMsg9", "〜 is no CP932, ～ is", "AlarmMsg9=\"\\u301C is no CP932, " + Cp932("～") + " is\""},
         {u"Path", "C:\\new\\u0041ý", "Path=\"C:\\\\new\\\\u0041\\u00FD\""},
         {u"Lone", QString(QChar(0xD800)), "Lone=\"\\uD800\""},
+        // ICU writes U+F86F as 87 82, which reads as U+2116 (№).
+        {u"OneWay", QString(QChar(0xF86F)), "OneWay=\"\\uF86F\""},
     };
     WriteBytes(file);
     QByteArray expected = QByteArray(file).replace("Zoom=80", "Zoom=90");

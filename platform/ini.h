@@ -93,8 +93,9 @@ enum class LineValidity
 struct TextLine
 {
     QString text;
-    QByteArray
-        bytes; // the line's bytes when they are not its text in UTF-8 (read or written as CP932); else empty
+    // The line's bytes when they are not its text in UTF-8 (a line read or
+    // written as CP932); else empty.
+    QByteArray bytes;
     LineValidity validity = LineValidity::Ascii;
 };
 

@@ -274,9 +274,10 @@ TEST_F(IniTest, OnlyValidCp932DecidesTheFile)
 TEST_F(IniTest, ValuesWrittenIntoACp932FileReadBackExactly)
 {
     // Written lines are CP932 too; what CP932 cannot hold goes as \u escapes.
-    const QByteArray file = "; " + Cp932("時計の設定") +
-                            "\r\n[GENERAL]\r\nZoom=80\r\n[ALARM]\r\nAlarmMsg1=" + kKanaOrY +
-                            "\r\nAlarmMsg2=" + Cp932("会議") + "\r\n";
+    const auto head = [](const QByteArray& zoom) {
+        return "; " + Cp932("時計の設定") + "\r\n[GENERAL]\r\nZoom=" + zoom +
+               "\r\n[ALARM]\r\nAlarmMsg1=" + kKanaOrY + "\r\n";
+    };
     struct Write
     {
         const char16_t* key; // in [ALARM]
@@ -297,9 +298,8 @@ TEST_F(IniTest, ValuesWrittenIntoACp932FileReadBackExactly)
         // ICU writes U+F86F as 87 82, which reads as U+2116 (№).
         {u"OneWay", QString(QChar(0xF86F)), "OneWay=\"\\uF86F\""},
     };
-    WriteBytes(file);
-    QByteArray expected = QByteArray(file).replace("Zoom=80", "Zoom=90");
-    expected.replace("AlarmMsg2=" + Cp932("会議") + "\r\n", {});
+    WriteBytes(head("80") + "AlarmMsg2=" + Cp932("会議") + "\r\n");
+    QByteArray expected = head("90");
     for (const Write& w : writes)
         expected += w.line + "\r\n";
     {

@@ -73,7 +73,6 @@ bool ValidKey(QStringView name)
            !name.startsWith(u';') && !name.startsWith(u'[');
 }
 
-
 // The name as the index holds it: sections and keys compare case-insensitively.
 QString Folded(QStringView name)
 {
@@ -121,6 +120,134 @@ const Escape* FindEscape(char16_t c, char16_t Escape::*field)
     return nullptr;
 }
 
+// The digit a hexadecimal character stands for, or -1.
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit that "\uXXXX" at the start of text stands for, if it starts so.
+std::optional<char16_t> UnitEscape(QStringView text)
+{
+    if (text.size() < 6 || !text.startsWith(u"\\u"))
+        return std::nullopt;
+    char16_t unit = 0;
+    for (const QChar c : text.mid(2, 4)) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return std::nullopt;
+        unit = static_cast<char16_t>(unit * 16 + digit);
+    }
+    return unit;
+}
+
+QString UnitEscapeOf(QChar unit)
+{
+    return QStringLiteral("\\u") + QString::number(unit.unicode(), 16).toUpper().rightJustified(4, u'0');
+}
+
+// A new decoder for every piece of text: Qt keeps an ICU decoder's error flag
+// set once it is raised, through resetState() too.
+QStringDecoder Cp932Decoder()
+{
+    return QStringDecoder("CP932", QStringConverter::Flag::Stateless);
+}
+
+// A new encoder for every piece of text, for the same reason.
+QStringEncoder Encoder(TextEncoding encoding)
+{
+    constexpr auto stateless = QStringConverter::Flag::Stateless;
+    return encoding == TextEncoding::Utf8 ? QStringEncoder(QStringConverter::Utf8, stateless)
+                                          : QStringEncoder("CP932", stateless);
+}
+
+// The text of bytes in the encoding, or nothing when they are no valid text in
+// it. ICU's CP932 decoder takes exactly the bytes and codes that the contract
+// calls valid CP932: it reports every other byte, a lead byte without its
+// trail and every unassigned code. Without that decoder nothing is CP932.
+std::optional<QString> Read(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return bytes.isValidUtf8() ? std::optional(QString::fromUtf8(bytes)) : std::nullopt;
+    QStringDecoder decoder = Cp932Decoder();
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// A line valid in neither encoding, read as CP932 with its bad bytes replaced.
+QString ReadLossily(QByteArrayView bytes)
+{
+    QStringDecoder cp932 = Cp932Decoder();
+    return cp932.isValid() ? QString(cp932.decode(bytes)) : QString::fromUtf8(bytes);
+}
+
+// The bytes of text in the encoding, when they read back as the same text.
+std::optional<QByteArray> EncodeExactly(QStringView text, TextEncoding encoding)
+{
+    QStringEncoder encoder = Encoder(encoding);
+    if (!encoder.isValid())
+        return std::nullopt;
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    const std::optional<QString> back = Read(bytes, encoding);
+    if (!back || *back != text)
+        return std::nullopt;
+    return bytes;
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One line as it reads on its own. A line valid in both encodings gets its
+// UTF-8 reading here and its CP932 reading in cp932, for the caller to choose
+// once the file's encoding is known.
+TextLine ReadLine(QByteArrayView bytes, QString& cp932)
+{
+    if (IsAscii(bytes))
+        return {QString::fromLatin1(bytes), {}, LineValidity::Ascii};
+    std::optional<QString> asUtf8 = Read(bytes, TextEncoding::Utf8);
+    std::optional<QString> asCp932 = Read(bytes, TextEncoding::Cp932);
+    if (asUtf8 && asCp932) {
+        cp932 = std::move(*asCp932);
+        return {std::move(*asUtf8), {}, LineValidity::Both};
+    }
+    if (asUtf8)
+        return {std::move(*asUtf8), {}, LineValidity::Utf8Only};
+    if (asCp932)
+        return {std::move(*asCp932), bytes.toByteArray(), LineValidity::Cp932Only};
+    return {ReadLossily(bytes), bytes.toByteArray(), LineValidity::Neither};
+}
+
+// The encoding of a file, decided by its mark and by the lines that only one
+// encoding reads (see the contract).
+TextEncoding FileEncoding(bool bom, bool utf8OnlyLines, bool cp932OnlyLines)
+{
+    return bom || utf8OnlyLines || !cp932OnlyLines ? TextEncoding::Utf8 : TextEncoding::Cp932;
+}
+
+// The comment that keeps a file's encoding when nothing else would: each is
+// valid only in its own encoding.
+QString EncodingNote(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("; 文字コード: UTF-8")
+                                          : QStringLiteral("; 文字コード: Shift_JIS (CP932)");
+}
+
 } // namespace
 
 std::vector<TextLine> DecodeTextLines(const QByteArray& bytes, bool& bom)
@@ -135,29 +262,39 @@ std::vector<TextLine> DecodeTextLines(const QByteArray& bytes, bool& bom)
             data = QString(unicode(data)).toUtf8();
         }
     }
-    QStringDecoder cp932("CP932", QStringConverter::Flag::Stateless);
-    if (!cp932.isValid())
-        cp932 = QStringDecoder("Shift_JIS", QStringConverter::Flag::Stateless);
     std::vector<TextLine> lines;
+    std::vector<std::pair<std::size_t, QString>> bothAsCp932; // the CP932 readings of lines valid in both
+    bool utf8Only = false;
+    bool cp932Only = false;
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype end = data.indexOf('\n', start);
         if (end < 0)
             end = data.size();
         const qsizetype length = end - start - (end > start && data[end - 1] == '\r' ? 1 : 0);
-        const QByteArrayView line(data.constData() + start, length);
-        if (line.isValidUtf8() || !cp932.isValid())
-            lines.push_back({QString::fromUtf8(line), {}});
-        else
-            lines.push_back({cp932.decode(line), line.toByteArray()});
+        QString cp932;
+        TextLine line = ReadLine(QByteArrayView(data.constData() + start, length), cp932);
+        utf8Only = utf8Only || line.validity == LineValidity::Utf8Only;
+        cp932Only = cp932Only || line.validity == LineValidity::Cp932Only;
+        if (line.validity == LineValidity::Both)
+            bothAsCp932.emplace_back(lines.size(), std::move(cp932));
+        lines.push_back(std::move(line));
         start = end + 1;
+    }
+    if (FileEncoding(bom, utf8Only, cp932Only) == TextEncoding::Cp932) {
+        for (auto& [index, text] : bothAsCp932) {
+            TextLine& line = lines[index];
+            line.bytes = line.text.toUtf8(); // the line's own bytes: valid UTF-8
+            line.text = std::move(text);
+        }
     }
     return lines;
 }
 
-QString EncodeIniValue(const QString& value)
+QString EncodeIniValue(const QString& value, TextEncoding encoding)
 {
-    const bool quoted = HasLineBreak(value) ||
+    const bool held = EncodeExactly(value, encoding).has_value();
+    const bool quoted = !held || HasLineBreak(value) ||
                         (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace())) ||
                         (value.size() >= 2 && value.front() == u'"' && value.back() == u'"');
     if (!quoted)
@@ -165,12 +302,18 @@ QString EncodeIniValue(const QString& value)
     QString out;
     out.reserve(value.size() + 8);
     out += u'"';
-    for (const QChar c : value) {
-        if (const Escape* e = FindEscape(c.unicode(), &Escape::plain)) {
+    for (qsizetype i = 0; i < value.size();) {
+        const bool pair = value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+        const QStringView c = QStringView(value).mid(i, pair ? 2 : 1);
+        i += c.size();
+        if (const Escape* e = FindEscape(c.front().unicode(), &Escape::plain)) {
             out += u'\\';
             out += QChar(e->letter);
-        } else {
+        } else if (held || EncodeExactly(c, encoding)) {
             out += c;
+        } else {
+            for (const QChar unit : c)
+                out += UnitEscapeOf(unit);
         }
     }
     out += u'"';
@@ -191,6 +334,9 @@ QString DecodeIniValue(QStringView stored)
         if (e) {
             out += QChar(e->plain);
             ++i;
+        } else if (const std::optional<char16_t> unit = UnitEscape(inner.mid(i))) {
+            out += QChar(*unit);
+            i += 5;
         } else {
             out += inner[i]; // any other backslash stays as it is
         }
@@ -207,6 +353,8 @@ bool IniFile::Reload()
 {
     blocks_.assign(1, Block{});
     sections_.clear();
+    lineCounts_ = {};
+    encoding_ = TextEncoding::Utf8;
     readFailed_ = false;
     crlf_ = false;
     bom_ = false;
@@ -222,11 +370,59 @@ bool IniFile::Reload()
     crlf_ = file.bytes.contains("\r\n");
     for (TextLine& line : DecodeTextLines(file.bytes, bom_))
         AppendLine(std::move(line));
+    encoding_ = EncodingByLines();
     return true;
+}
+
+TextEncoding IniFile::EncodingByLines() const
+{
+    const auto any = [this](LineValidity validity) {
+        return lineCounts_[static_cast<std::size_t>(validity)] > 0;
+    };
+    return FileEncoding(bom_, any(LineValidity::Utf8Only), any(LineValidity::Cp932Only));
+}
+
+void IniFile::Tally(const TextLine& line, qsizetype change)
+{
+    lineCounts_[static_cast<std::size_t>(line.validity)] += change;
+}
+
+// A line the program writes: in the file's encoding, or nothing when that
+// cannot hold the text.
+std::optional<TextLine> IniFile::MakeLine(QString text) const
+{
+    const std::optional<QByteArray> bytes = EncodeExactly(text, encoding_);
+    if (!bytes)
+        return std::nullopt;
+    QString unused;
+    TextLine line = ReadLine(*bytes, unused);
+    line.text = std::move(text);
+    line.bytes =
+        encoding_ == TextEncoding::Cp932 && line.validity != LineValidity::Ascii ? *bytes : QByteArray();
+    return line;
+}
+
+void IniFile::Replace(TextLine& stored, TextLine line)
+{
+    Tally(stored, -1);
+    Tally(line, 1);
+    stored = std::move(line);
+}
+
+// Lines valid in both encodings were read or written in encoding_. When the
+// lines the file now holds would decide otherwise, the note at the top keeps it.
+void IniFile::KeepEncoding()
+{
+    if (EncodingByLines() == encoding_ || lineCounts_[static_cast<std::size_t>(LineValidity::Both)] == 0)
+        return;
+    TextLine note = MakeLine(EncodingNote(encoding_)).value();
+    Tally(note, 1);
+    blocks_.front().lines.prepend(std::move(note));
 }
 
 void IniFile::AppendLine(TextLine line)
 {
+    Tally(line, 1);
     const ParsedLine parsed = Classify(line.text);
     if (parsed.kind == LineKind::Section) {
         const QString name = Folded(parsed.name);
@@ -288,10 +484,14 @@ bool IniFile::WriteProfileString(QStringView section, QStringView key, const QSt
 {
     if (!ValidSection(section) || !ValidKey(key))
         return false;
-    const QString encoded = EncodeIniValue(value);
+    const QString encoded = EncodeIniValue(value, encoding_);
     if (!FindSection(section)) {
-        AppendLine({u'[' + section.toString() + u']', {}});
-        AppendLine({key.toString() + u'=' + encoded, {}});
+        std::optional<TextLine> header = MakeLine(u'[' + section.toString() + u']');
+        std::optional<TextLine> line = MakeLine(key.toString() + u'=' + encoded);
+        if (!header || !line)
+            return false;
+        AppendLine(std::move(*header));
+        AppendLine(std::move(*line));
         modified_ = true;
         return true;
     }
@@ -302,15 +502,23 @@ bool IniFile::WriteProfileString(QStringView section, QStringView key, const QSt
         // A line whose value stays is kept as it stands, its bytes and blanks included.
         const ParsedLine parsed = Classify(stored.text);
         if (parsed.value != encoded) {
-            stored = {parsed.name.toString() + u'=' + encoded, {}}; // the file's spelling; written as UTF-8
+            std::optional<TextLine> line =
+                MakeLine(parsed.name.toString() + u'=' + encoded); // the file's spelling
+            if (!line)
+                return false;
+            Replace(stored, std::move(*line));
             modified_ = true;
         }
         return true;
     }
+    std::optional<TextLine> line = MakeLine(key.toString() + u'=' + encoded);
+    if (!line)
+        return false;
+    Tally(*line, 1);
     // After the section's last key: only lines without keys follow it, so no
     // indexed line moves.
     const qsizetype at = block.lastKey + 1;
-    block.lines.insert(at, {key.toString() + u'=' + encoded, {}});
+    block.lines.insert(at, std::move(*line));
     block.keys.insert(folded, at);
     block.lastKey = at;
     modified_ = true;
@@ -335,7 +543,7 @@ QByteArray IniFile::Encode() const
     QByteArray bytes = bom_ ? kUtf8Bom : "";
     for (const Block& block : blocks_) {
         for (const TextLine& line : block.lines) {
-            bytes += line.original.isEmpty() ? line.text.toUtf8() : line.original;
+            bytes += line.bytes.isEmpty() ? line.text.toUtf8() : line.bytes;
             bytes += end;
         }
     }
@@ -454,6 +662,7 @@ bool IniFile::Save()
         return false; // never replace a file whose content we could not see
     if (!modified_)
         return true;
+    KeepEncoding();
     if (!WriteFileAtomically(path_, Encode()))
         return false;
     modified_ = false;

@@ -12,18 +12,41 @@
 //   key ("Key=Value", keeping the file's spelling of the key), and only when the
 //   value changes; a missing key is inserted after the last key line of its
 //   section, a missing section is appended at the end of the file.
-// - Encoding, decided line by line (DecodeTextLines): a line that is valid
-//   UTF-8 is read as UTF-8, any other line as CP932 (Windows Shift_JIS), so one
-//   stray byte garbles nothing but its own line. Saved with the file's line
-//   ending (CRLF or LF; LF for a new file): every line the program did not
-//   change as the bytes it was read from, CP932 lines included, and every line
-//   it wrote as UTF-8. A UTF-8 byte-order mark is kept; a UTF-16 or UTF-32 mark
-//   makes the whole file that encoding, saved as UTF-8 without a mark.
+// - Encoding. A line is UTF-8 or CP932 (Windows Shift_JIS, what the Windows
+//   program writes). A line valid in only one of them is read in it; a line
+//   valid in neither is read as CP932, its bad bytes replaced. A line valid in
+//   both (and not pure ASCII, which reads alike) follows the file's encoding:
+//     UTF-8 when the file has a byte-order mark or a line valid only in UTF-8;
+//     else CP932 when it has a line valid only in CP932;
+//     else UTF-8.
+//   So a file carried over from Windows reads as CP932 (half-width kana that
+//   happen to form UTF-8 included), while one stray byte in a UTF-8 file (a
+//   line valid only in CP932, or in neither) leaves every other line as it was:
+//   the Windows program never writes a line valid only in UTF-8, and UTF-8
+//   wins when both kinds are there. The one case this cannot tell: a UTF-8
+//   file without a line valid only in UTF-8 whose stray byte forms valid CP932
+//   reads its other non-ASCII lines as CP932.
+//   Valid CP932: single bytes 00-7F and A1-DF, and assigned two-byte codes, a
+//   lead byte 81-9F or E0-FC (F0-F9 user-defined) with a trail 40-7E or 80-FC.
+// - Lines written go in the file's encoding, so a CP932 file stays CP932 (see
+//   below for characters it cannot hold); a write whose section or key the
+//   file's encoding cannot hold is refused. When the lines that decide the
+//   file's encoding are written over (say its one kanji line becomes ASCII)
+//   and a kept line valid in both would then read otherwise, the save first
+//   puts an encoding note at the top of the file: a comment that only the
+//   file's encoding reads. So every line reads back as it was read or written.
+// - Saved with the file's line ending (CRLF or LF; LF for a new file), every
+//   line the program did not change as the bytes it was read from. A UTF-8
+//   byte-order mark is kept; a UTF-16 or UTF-32 mark makes the whole file that
+//   encoding, saved as UTF-8 without a mark.
 // - Values that a plain line cannot hold are written quoted: a value containing a
-//   line break (CR or LF), starting or ending with a blank, or starting and ending
-//   with '"' is saved as "..." with \\ for '\', \" for '"', \n for LF and \r for
-//   CR. Reading strips one pair of enclosing double quotes, as Windows does, and
-//   decodes those four escapes inside them (any other backslash stays as it is).
+//   line break (CR or LF), starting or ending with a blank, starting and ending
+//   with '"', or holding a character that the file's encoding cannot hold exactly
+//   (CP932: an emoji or "ý"; either: a lone surrogate) is saved as "...", with
+//   \\ for '\', \" for '"', \n for LF, \r for CR and \uXXXX (four hex digits)
+//   for each UTF-16 unit of such a character. Reading strips one pair of enclosing
+//   double quotes, as Windows does, and decodes those escapes inside them (any
+//   other backslash stays as it is).
 //   So every text reads back exactly as written; plain values (paths with '\'
 //   included) are stored unchanged.
 //
@@ -43,16 +66,37 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
 #include <vector>
 
 namespace platform {
 
+enum class TextEncoding
+{
+    Utf8,
+    Cp932
+};
+
+// Which encodings a line's bytes are valid in (see "Encoding" above).
+enum class LineValidity
+{
+    Ascii, // valid in both, and reads alike in both
+    Both,  // valid in both, and not ASCII: reads as the file's encoding
+    Utf8Only,
+    Cp932Only,
+    Neither,
+    Kinds // the number of the above
+};
+
 // One line of a text file, without its line end.
 struct TextLine
 {
     QString text;
-    QByteArray original; // the line's bytes when they are not UTF-8 (read as CP932); else empty
+    // The line's bytes when they are not its text in UTF-8 (a line read or
+    // written as CP932); else empty.
+    QByteArray bytes;
+    LineValidity validity = LineValidity::Ascii;
 };
 
 class IniFile
@@ -103,6 +147,11 @@ private:
         qsizetype lastKey = 0;          // last key line (the header when there is none)
     };
     void AppendLine(TextLine line);
+    void Replace(TextLine& stored, TextLine line);
+    void Tally(const TextLine& line, qsizetype change);
+    std::optional<TextLine> MakeLine(QString text) const;
+    TextEncoding EncodingByLines() const;
+    void KeepEncoding();
     const Block* FindSection(QStringView section) const;
     std::optional<QString> RawValue(QStringView section, QStringView key) const;
     QByteArray Encode() const;
@@ -110,6 +159,9 @@ private:
     QString path_;
     std::vector<Block> blocks_;
     QHash<QString, std::size_t> sections_; // case-folded section -> its first block
+    // Lines of each validity: what the file's encoding is decided by.
+    std::array<qsizetype, static_cast<std::size_t>(LineValidity::Kinds)> lineCounts_{};
+    TextEncoding encoding_ = TextEncoding::Utf8; // as the file was read: lines are written in it
     bool readFailed_ = false;
     bool crlf_ = false;
     bool bom_ = false;
@@ -146,7 +198,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data);
 std::vector<TextLine> DecodeTextLines(const QByteArray& data, bool& bom);
 
 // The value encoding described above, for tests and tools.
-QString EncodeIniValue(const QString& value);
+QString EncodeIniValue(const QString& value, TextEncoding encoding = TextEncoding::Utf8);
 QString DecodeIniValue(QStringView stored);
 
 } // namespace platform

@@ -1,5 +1,4 @@
 #include "platform/ini.h"
-
 #include "tests/support/hostile_files.h"
 
 #include <QDir>
@@ -161,27 +160,258 @@ TEST_F(IniTest, EveryTextRoundTripsAndPlainValuesStayPlain)
     EXPECT_TRUE(text.contains("AlarmMsg0=\"line one\\nline two\"\n"));
 }
 
-TEST_F(IniTest, ShiftJisFileIsReadAsBeforeAndOnlyLinesWrittenBecomeUtf8)
+// One text in CP932, the encoding the Windows program writes.
+QByteArray Cp932(const QString& text)
 {
-    QStringEncoder sjis("Shift_JIS");
-    ASSERT_TRUE(sjis.isValid());
-    const QByteArray kept = sjis.encode(QStringLiteral("; 時計の設定\r\n[ALARM]\r\nAlarmMsg1=会議の時間です\r\n"));
-    WriteBytes(kept + sjis.encode(QStringLiteral("AlarmMsg2=昼休み\r\n")));
+    QStringEncoder cp932("CP932", QStringConverter::Flag::Stateless);
+    const QByteArray bytes = cp932.encode(text);
+    EXPECT_FALSE(cp932.hasError()) << text.toStdString();
+    return bytes;
+}
+
+// "ﾃｽ" in CP932 is C3 BD, which is "ý" in UTF-8: the line is valid in both.
+const QByteArray kKanaOrY = "\xC3\xBD";
+
+TEST_F(IniTest, EachLineIsReadInTheEncodingItAloneOrItsFileIsValidIn)
+{
+    struct Value
+    {
+        const char16_t* key; // in [ALARM]
+        QString text;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray file; // holds "Zoom=80", which is changed to 90
+        std::vector<Value> values;
+    };
+    const QString kana = QStringLiteral("ﾃｽ");
+    const QString y = QStringLiteral("ý");
+    const Case cases[] = {
+        {"CP932 file with half-width kana and kanji",
+         "; " + Cp932("時計の設定") + "\r\n[GENERAL]\r\nZoom=80\r\n[ALARM]\r\nAlarmMsg1=" + kKanaOrY +
+             "\r\nAlarmMsg2=" + Cp932("会議") + "\r\nAlarmMsg3=" + Cp932("ｱｲｳ") + "\r\n",
+         {{u"AlarmMsg1", kana}, {u"AlarmMsg2", "会議"}, {u"AlarmMsg3", "ｱｲｳ"}}},
+        {"CP932 file whose kanji come last",
+         "[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=" + kKanaOrY + "\n; " + Cp932("会議") + "\n",
+         {{u"AlarmMsg1", kana}}},
+        {"CP932 file with an NEC special and a user-defined character",
+         "[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=" + kKanaOrY + "\nAlarmMsg2=\x87\x40\nAlarmMsg3=\xF0\x40\n",
+         {{u"AlarmMsg1", kana}, {u"AlarmMsg2", "①"}, {u"AlarmMsg3", QString(QChar(0xE000))}}},
+        {"UTF-8 file with ý and Japanese text",
+         "[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=" + kKanaOrY + "\nAlarmMsg2=目覚まし\n",
+         {{u"AlarmMsg1", y}, {u"AlarmMsg2", "目覚まし"}}},
+        {"UTF-8 file with ý alone",
+         "[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=" + kKanaOrY + "\n",
+         {{u"AlarmMsg1", y}}},
+        {"one UTF-8 Japanese value, valid CP932 too",
+         "[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=ああ\n",
+         {{u"AlarmMsg1", "ああ"}}},
+        {"UTF-8 file with a stray byte that forms CP932",
+         "[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=目覚まし\nAlarmMsg2=café\nAlarmMsg3=ああ\nNote=caf\xE9s\n",
+         {{u"AlarmMsg1", "目覚まし"}, {u"AlarmMsg2", "café"}, {u"AlarmMsg3", "ああ"}}},
+        {"UTF-8 file with a stray byte valid in neither",
+         "[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=ああ\nAlarmMsg2=" + kKanaOrY + "\nNote=caf\xE9 au lait\n",
+         {{u"AlarmMsg1", "ああ"}, {u"AlarmMsg2", y}}},
+        {"UTF-8 mark before CP932 text",
+         "\xEF\xBB\xBF[GENERAL]\nZoom=80\n[ALARM]\nAlarmMsg1=" + kKanaOrY + "\nAlarmMsg2=" + Cp932("会議") +
+             "\n",
+         {{u"AlarmMsg1", y}, {u"AlarmMsg2", "会議"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(c.file);
+        {
+            IniFile ini(PathOf());
+            for (const Value& v : c.values) {
+                EXPECT_EQ(ini.GetProfileString(u"ALARM", v.key), v.text)
+                    << QString::fromUtf16(v.key).toStdString();
+                // The settings store writes back every value it read.
+                ASSERT_TRUE(ini.WriteProfileString(u"ALARM", v.key, ini.GetProfileString(u"ALARM", v.key)));
+            }
+            ASSERT_TRUE(ini.WriteProfileInt(u"GENERAL", u"Zoom", 90));
+            ASSERT_TRUE(ini.Save());
+        }
+        EXPECT_EQ(ReadBytes(), QByteArray(c.file).replace("Zoom=80", "Zoom=90"));
+    }
+}
+
+TEST_F(IniTest, OnlyValidCp932DecidesTheFile)
+{
+    // Beside a line valid in both, one line invalid in UTF-8: when it is valid
+    // CP932 the file is CP932, else nothing tells and the file is UTF-8.
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes; // of the other line's value
+        bool cp932;
+    };
+    const Case cases[] = {
+        {"half-width katakana", "\xB1", true},
+        {"the last half-width katakana", "\xDF", true},
+        {"the first two-byte code", "\x81\x40", true},
+        {"the last two-byte code", "\xFC\x4B", true},
+        {"user-defined area", "\xF9\xFC", true},
+        {"a cut-off UTF-8 sequence that is CP932", "\xE3\x81", true},
+        {"0x80", "\x80", false},
+        {"0xA0", "\xA0", false},
+        {"0xFD", "\xFD", false},
+        {"0xFF", "\xFF", false},
+        {"an unassigned code", "\x85\x40", false},
+        {"past the last code", "\xFC\x4C", false},
+        {"a lead byte at the end", "\x81", false},
+        {"a lead byte before a blank", "\x81 x", false},
+        {"a trail byte 0x7F", "\x81\x7F", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("[ALARM]\nAlarmMsg1=" + kKanaOrY + "\nNote=" + c.bytes + "\n");
+        EXPECT_EQ(IniFile(PathOf()).GetProfileString(u"ALARM", u"AlarmMsg1"),
+                  c.cp932 ? QStringLiteral("ﾃｽ") : QStringLiteral("ý"));
+    }
+}
+
+TEST_F(IniTest, ValuesWrittenIntoACp932FileReadBackExactly)
+{
+    // Written lines are CP932 too; what CP932 cannot hold goes as \u escapes.
+    const auto head = [](const QByteArray& zoom) {
+        return "; " + Cp932("時計の設定") + "\r\n[GENERAL]\r\nZoom=" + zoom +
+               "\r\n[ALARM]\r\nAlarmMsg1=" + kKanaOrY + "\r\n";
+    };
+    struct Write
+    {
+        const char16_t* key; // in [ALARM]
+        QString value;
+        QByteArray line; // as saved, without its line end
+    };
+    const Write writes[] = {
+        {u"AlarmMsg2", "Lunch", "AlarmMsg2=Lunch"}, // the kanji line goes; the comment still tells
+        {u"AlarmMsg3", "ﾃｽ", "AlarmMsg3=" + kKanaOrY},
+        {u"AlarmMsg4", "会議の時間です", "AlarmMsg4=" + Cp932("会議の時間です")},
+        {u"AlarmMsg5", "ああ", "AlarmMsg5=\x82\xA0\x82\xA0"},
+        {u"AlarmMsg6", "ý", "AlarmMsg6=\"\\u00FD\""},
+        {u"AlarmMsg7", "😀", "AlarmMsg7=\"\\uD83D\\uDE00\""},
+        {u"AlarmMsg8", "ý と 会議", "AlarmMsg8=\"\\u00FD " + Cp932("と 会議") + "\""},
+        {u"AlarmMsg9", "〜 is no CP932, ～ is", "AlarmMsg9=\"\\u301C is no CP932, " + Cp932("～") + " is\""},
+        {u"Path", "C:\\new\\u0041ý", "Path=\"C:\\\\new\\\\u0041\\u00FD\""},
+        {u"Lone", QString(QChar(0xD800)), "Lone=\"\\uD800\""},
+        // ICU writes U+F86F as 87 82, which reads as U+2116 (№).
+        {u"OneWay", QString(QChar(0xF86F)), "OneWay=\"\\uF86F\""},
+    };
+    WriteBytes(head("80") + "AlarmMsg2=" + Cp932("会議") + "\r\n");
+    QByteArray expected = head("90");
+    for (const Write& w : writes)
+        expected += w.line + "\r\n";
     {
         IniFile ini(PathOf());
-        EXPECT_EQ(ini.GetProfileString(u"ALARM", u"AlarmMsg1"), "会議の時間です");
-        EXPECT_EQ(ini.GetProfileString(u"ALARM", u"AlarmMsg2"), "昼休み");
-        ASSERT_TRUE(ini.WriteProfileString(u"ALARM", u"AlarmMsg1", "会議の時間です")); // unchanged
-        ASSERT_TRUE(ini.WriteProfileString(u"ALARM", u"AlarmMsg2", "お昼"));
+        ASSERT_TRUE(ini.WriteProfileInt(u"GENERAL", u"Zoom", 90));
+        for (const Write& w : writes)
+            ASSERT_TRUE(ini.WriteProfileString(u"ALARM", w.key, w.value));
+        for (const Write& w : writes)
+            EXPECT_EQ(ini.GetProfileString(u"ALARM", w.key), w.value)
+                << QString::fromUtf16(w.key).toStdString();
+        // A name CP932 cannot hold is refused: it could not read back.
+        EXPECT_FALSE(ini.WriteProfileString(u"ALARM", u"Café", "x"));
+        EXPECT_FALSE(ini.WriteProfileString(u"Café", u"Key", "x"));
+        ASSERT_TRUE(ini.Save());
+    }
+    EXPECT_EQ(ReadBytes(), expected);
+    IniFile again(PathOf());
+    EXPECT_EQ(again.GetProfileString(u"ALARM", u"AlarmMsg1"), "ﾃｽ");
+    for (const Write& w : writes) {
+        EXPECT_EQ(again.GetProfileString(u"ALARM", w.key), w.value)
+            << QString::fromUtf16(w.key).toStdString();
+        ASSERT_TRUE(again.WriteProfileString(u"ALARM", w.key, w.value));
+    }
+    EXPECT_FALSE(again.IsModified()); // every line holds its value already
+}
+
+TEST_F(IniTest, AnEncodingNoteKeepsTheFileWhenTheLinesThatDecideItAreWrittenOver)
+{
+    struct Write
+    {
+        const char16_t* key; // in [ALARM]
+        QString value;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray file;
+        std::vector<Write> writes;
+        QByteArray saved;
+        const char16_t* key; // a line valid in both
+        QString text;        // what it reads, before and after
+    };
+    const QByteArray cp932Note = Cp932("; 文字コード: Shift_JIS (CP932)");
+    const QByteArray utf8Note = "; 文字コード: UTF-8";
+    const QByteArray kanji = "[ALARM]\nAlarmMsg1=" + Cp932("会議") + "\n";
+    const QByteArray strayByte = "[ALARM]\nAlarmMsg1=目覚まし\nAlarmMsg2=café\nNote=caf\xE9s\n";
+    const Case cases[] = {
+        {"CP932: the kanji line becomes ASCII",
+         "[ALARM]\r\nAlarmMsg1=" + Cp932("会議") + "\r\nAlarmMsg2=" + kKanaOrY + "\r\n",
+         {{u"AlarmMsg1", "Lunch"}},
+         cp932Note + "\r\n[ALARM]\r\nAlarmMsg1=Lunch\r\nAlarmMsg2=" + kKanaOrY + "\r\n",
+         u"AlarmMsg2",
+         "ﾃｽ"},
+        {"CP932: kana written, the kanji line becomes ASCII",
+         kanji,
+         {{u"AlarmMsg1", "Lunch"}, {u"AlarmMsg2", "ﾃｽ"}},
+         cp932Note + "\n[ALARM]\nAlarmMsg1=Lunch\nAlarmMsg2=" + kKanaOrY + "\n",
+         u"AlarmMsg2",
+         "ﾃｽ"},
+        {"UTF-8 with a stray byte: the Japanese line becomes ASCII",
+         strayByte,
+         {{u"AlarmMsg1", "Wake up"}},
+         utf8Note + "\n" + QByteArray(strayByte).replace("目覚まし", "Wake up"),
+         u"AlarmMsg2",
+         "café"},
+        {"CP932: nothing else reads otherwise",
+         kanji,
+         {{u"AlarmMsg1", "Lunch"}},
+         "[ALARM]\nAlarmMsg1=Lunch\n",
+         u"AlarmMsg1",
+         "Lunch"},
+        {"UTF-8 with a mark, which decides",
+         "\xEF\xBB\xBF" + strayByte,
+         {{u"AlarmMsg1", "Wake up"}},
+         "\xEF\xBB\xBF" + QByteArray(strayByte).replace("目覚まし", "Wake up"),
+         u"AlarmMsg2",
+         "café"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(c.file);
+        {
+            IniFile ini(PathOf());
+            for (const Write& w : c.writes)
+                ASSERT_TRUE(ini.WriteProfileString(u"ALARM", w.key, w.value));
+            EXPECT_EQ(ini.GetProfileString(u"ALARM", c.key), c.text);
+            ASSERT_TRUE(ini.Save());
+        }
+        EXPECT_EQ(ReadBytes(), c.saved);
+        // Saved again, the file keeps one note at most and reads the same.
+        IniFile again(PathOf());
+        EXPECT_EQ(again.GetProfileString(u"ALARM", c.key), c.text);
+        ASSERT_TRUE(again.WriteProfileInt(u"ALARM", u"Enable1", 1));
+        ASSERT_TRUE(again.Save());
+        EXPECT_EQ(IniFile(PathOf()).GetProfileString(u"ALARM", c.key), c.text);
+        EXPECT_EQ(ReadBytes().count(c.saved.startsWith(cp932Note) ? cp932Note : utf8Note),
+                  c.saved.count(c.saved.startsWith(cp932Note) ? cp932Note : utf8Note));
+    }
+}
+
+TEST_F(IniTest, Utf16FileIsReadWholeAndSavedAsUtf8)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    WriteBytes(utf16.encode(QStringLiteral("[ALARM]\nAlarmMsg1=ý\nAlarmMsg2=会議\n")));
+    {
+        IniFile ini(PathOf());
+        EXPECT_EQ(ini.GetProfileString(u"ALARM", u"AlarmMsg1"), "ý");
+        EXPECT_EQ(ini.GetProfileString(u"ALARM", u"AlarmMsg2"), "会議");
         ASSERT_TRUE(ini.WriteProfileInt(u"ALARM", u"Enable1", 1));
         ASSERT_TRUE(ini.Save());
     }
-    // Hand-written lines stay as they were, byte for byte; the lines written
-    // are UTF-8, with the file's CRLF line ends. Each reads back as written.
-    EXPECT_EQ(ReadBytes(), kept + QStringLiteral("AlarmMsg2=お昼\r\nEnable1=1\r\n").toUtf8());
-    const IniFile again(PathOf());
-    EXPECT_EQ(again.GetProfileString(u"ALARM", u"AlarmMsg1"), "会議の時間です");
-    EXPECT_EQ(again.GetProfileString(u"ALARM", u"AlarmMsg2"), "お昼");
+    EXPECT_EQ(ReadBytes(), "[ALARM]\nAlarmMsg1=ý\nAlarmMsg2=会議\nEnable1=1\n");
 }
 
 TEST_F(IniTest, OneStrayByteLeavesEveryOtherLineAsItWas)
@@ -392,7 +622,8 @@ TEST_F(IniTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
     const QByteArray settings = "[GENERAL]\nZoom=150\n";
     for (const lmd::test::HostileCase& hostile : lmd::test::kHostileFiles) {
         SCOPED_TRACE(hostile.name);
-        ASSERT_TRUE(lmd::test::PlaceHostileFile(PathOf(), hostile.kind, platform::FileKind::Settings, settings));
+        ASSERT_TRUE(
+            lmd::test::PlaceHostileFile(PathOf(), hostile.kind, platform::FileKind::Settings, settings));
         struct stat before
         {
         };

@@ -10,12 +10,12 @@ namespace {
 // Keys the clock reads and writes on every start and exit, in its last sections.
 constexpr int kSettingsKeys = 100;
 
-// An INI file of about `megabytes` MB: many sections of hand-written notes and
+// An INI file of about `kibibytes` KiB: many sections of hand-written notes and
 // keys, the clock's own sections last (the far end for a scan).
-QByteArray LargeIni(int megabytes)
+QByteArray LargeIni(int kibibytes)
 {
     QByteArray text;
-    const qsizetype size = qsizetype{megabytes} << 20;
+    const qsizetype size = qsizetype{kibibytes} << 10;
     text.reserve(size + 4096);
     for (int section = 0; text.size() < size; ++section) {
         text += "[Other" + QByteArray::number(section) + "]\n; notes kept as they are\n";
@@ -67,7 +67,9 @@ void BM_IniLoadSave(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * original.size());
 }
-BENCHMARK(BM_IniLoadSave)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+// Up to just below the settings file's size cap (platform/run_time_files.h),
+// above which the file is not read at all.
+BENCHMARK(BM_IniLoadSave)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

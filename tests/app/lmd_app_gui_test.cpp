@@ -4,11 +4,13 @@
 #include "app/lumidial.h"
 #include "app/splash_wnd.h"
 #include "platform/paths.h"
+#include "platform/run_time_files.h"
 #include "tests/app/lmd_app_fixture.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -16,8 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -203,7 +208,9 @@ TEST_F(LMDAppTest, QuitEndsEveryLoopWhateverIsOpenAndTheRunSavesOnce)
 TEST_F(LMDAppTest, AnotherThreadSavesWhatTheGuiThreadLastPublishedAndTheRunSavesOnce)
 {
     const auto saveFromAnotherThread = [] {
-        return std::async(std::launch::async, [] { return theApp.SavePublishedSettings(); }).get();
+        return std::async(std::launch::async,
+                          [] { return theApp.SavePublishedSettings(std::chrono::steady_clock::now()); })
+            .get();
     };
     lmd::test::SaveCounter saves(folder_.path(), "LMD.ini");
     Start(lmd::test::QuietIni("Zoom=110\n"));
@@ -220,7 +227,7 @@ TEST_F(LMDAppTest, AnotherThreadSavesWhatTheGuiThreadLastPublishedAndTheRunSaves
     for (const char* line : {"Zoom=120", "StartX=321", "StartY=222"})
         EXPECT_TRUE(saved.contains(line)) << line;
     EXPECT_EQ(lmd::test::MissingSettingsKeys(File("LMD.ini")), QStringList());
-    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveBegun);
+    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveMade);
     End();
     EXPECT_EQ(saves.Take(), 0);
 
@@ -228,8 +235,47 @@ TEST_F(LMDAppTest, AnotherThreadSavesWhatTheGuiThreadLastPublishedAndTheRunSaves
     Start(lmd::test::QuietIni("Zoom=110\n"));
     End();
     EXPECT_EQ(saves.Take(), 1);
-    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveBegun);
+    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveMade);
     EXPECT_EQ(saves.Take(), 0);
+}
+
+// Another thread that finds the run's final save under way on the GUI thread
+// waits until the save is made, or until its deadline, and saves nothing
+// itself. The other threads ask in the middle of the GUI thread's final save:
+// the save reads the settings file afresh, and a file too large to read says
+// so (and is left as it is).
+TEST_F(LMDAppTest, AnotherThreadWaitsForTheFinalSaveUnderWayUntilItIsMade)
+{
+    using namespace std::chrono_literals;
+    const auto ask = [](std::chrono::milliseconds wait) {
+        return std::async(std::launch::async, [wait] {
+            return theApp.SavePublishedSettings(std::chrono::steady_clock::now() + wait);
+        });
+    };
+    Start(lmd::test::QuietIni());
+    ASSERT_TRUE(QFile::resize(File("LMD.ini"), platform::MaxFileBytes(platform::FileKind::Settings) + 1));
+    lmd::test::SaveCounter saves(folder_.path(), "LMD.ini");
+
+    std::future<CLMDApp::PublishedSave> patient;
+    static std::function<void()> duringTheSave; // for the message handler, a plain function
+    duringTheSave = [&] {
+        EXPECT_EQ(ask(100ms).get(), CLMDApp::PublishedSave::FinalSaveBegun); // its deadline comes first
+        patient = ask(60s);
+        EXPECT_EQ(patient.wait_for(300ms), std::future_status::timeout) << "it did not wait for the save";
+    };
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (duringTheSave && message.contains("is not read"))
+                std::exchange(duringTheSave, nullptr)();
+        });
+    End();
+    qInstallMessageHandler(previous);
+    duringTheSave = nullptr; // in case it never ran
+
+    ASSERT_TRUE(patient.valid()) << "the final save did not read the file";
+    EXPECT_EQ(patient.get(), CLMDApp::PublishedSave::FinalSaveMade);
+    EXPECT_EQ(saves.Take(), 0);
+    EXPECT_EQ(QFileInfo(File("LMD.ini")).size(), platform::MaxFileBytes(platform::FileKind::Settings) + 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -131,6 +132,44 @@ TEST_F(LMDAppTest, ExitSavesEveryKeyIntoTheChosenFile)
     End();
     EXPECT_EQ(lmd::test::ReadFile(File("LMD.ini")), normal);
     EXPECT_EQ(lmd::test::MissingSettingsKeys(File("LMD_test.ini")), QStringList());
+}
+
+// A settings file that the Windows program wrote (Shift_JIS, CRLF) is read as
+// it was meant and saved back as it was, byte for byte, but for the line of
+// the one value changed meanwhile, which goes in the file's encoding. Its
+// half-width kana (ﾃｽ is C3 BD, which reads as ý in UTF-8) stay kana.
+TEST_F(LMDAppTest, ASettingsFileFromWindowsIsSavedBackAsItWas)
+{
+    AppSettings windows;
+    windows.StartX = 200;
+    windows.StartY = 150;
+    windows.ImageFolderPath = "C:\\Users\\太郎\\Pictures"; // missing here: the run uses a stand-in
+    windows.Alarms[0].AlarmMsg = "ﾃｽ";
+    windows.Alarms[1].AlarmMsg = "会議の時間です";
+    const QString text = QString::fromUtf8(lmd::test::Saved(windows, File("LMD.ini")))
+                             .replace("[MOJIBAN]\n", "[MOJIBAN]\nUseShaderMojiban=0\n") // no dial shader
+                             .replace("\n", "\r\n");
+    const auto cp932 = [](const QString& text) {
+        QStringEncoder encoder("CP932", QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(text);
+        EXPECT_FALSE(encoder.hasError()) << text.toStdString();
+        return bytes;
+    };
+    ASSERT_TRUE(cp932(text).contains("AlarmMsg1=\xC3\xBD\r\n"));
+
+    Start(cp932(text));
+    EXPECT_EQ(theApp.AppSettings.Alarms[0].AlarmMsg, "ﾃｽ");
+    EXPECT_EQ(theApp.AppSettings.Alarms[1].AlarmMsg, "会議の時間です");
+    theApp.AppSettings.Alarms[2].AlarmMsg = "ああ"; // as the alarm page writes it
+    End();
+
+    EXPECT_EQ(lmd::test::ReadFile(File("LMD.ini")),
+              cp932(QString(text).replace("AlarmMsg3=\r\n", "AlarmMsg3=ああ\r\n")));
+    AppSettings again;
+    LoadAppSettings(again, File("LMD.ini"));
+    for (const int alarm : {0, 1})
+        EXPECT_EQ(again.Alarms[alarm].AlarmMsg, windows.Alarms[alarm].AlarmMsg) << alarm;
+    EXPECT_EQ(again.Alarms[2].AlarmMsg, "ああ");
 }
 
 // Closing the main window (the exit command's way) ends the event loop, even

@@ -433,15 +433,17 @@ TEST_F(LumidialProgramTest, WhatTheClockOpensGoesWhereItReallyStandsFromTheStart
             // The first click, on the face below where the alarm popup will
             // cover it; a new point each time (xdotool waits long for a move
             // to where the pointer is already). The menu is the new window
-            // that is no alarm popup.
+            // that is no alarm popup: the popups are listed after the windows,
+            // so one that comes in between is known as a popup.
             const QPoint cursor = face.topLeft() + QPoint(100 + 15 * start, 220);
             const QStringList before = Windows();
             Click(cursor, 3);
             QString menu;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
+                    const QStringList windows = Windows();
                     const QStringList popups = Windows(kPopupName);
-                    for (const QString& window : Windows())
+                    for (const QString& window : windows)
                         if (!before.contains(window) && !popups.contains(window))
                             menu = window;
                     return !menu.isEmpty();

@@ -31,7 +31,10 @@ std::unique_ptr<CLumidial> CLMDApp::InitInstance()
     QApplication::setWindowIcon(platform::LoadIcon("LMD_ICON_1"));
     // The program lives exactly as long as its main window (see Quit).
     QApplication::setQuitOnLastWindowClosed(false);
-    m_bFinalSaveBegun = false;
+    {
+        const std::lock_guard lock(m_finalSaveMutex);
+        m_finalSave = FinalSave::NotBegun;
+    }
     m_strIniPath = ChooseIniPath(platform::paths::ExeDir());
     LoadSettings();
     PublishSettings();
@@ -57,8 +60,10 @@ int CLMDApp::ExitInstance()
     if (m_pMainWnd)
         m_pMainWnd->close();
     m_bRunning = false;
-    if (BeginFinalSave())
+    if (BeginFinalSave()) {
         SaveSettings();
+        FinalSaveMade();
+    }
     // A splash still fading when the program ends goes with it (it deletes
     // itself only when it closes on its own).
     delete m_pSplash.data();
@@ -77,7 +82,7 @@ void CLMDApp::Quit()
     // when one refuses. Outside any event loop (before the main loop starts)
     // there is nothing to end; main does not start it then.
     if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(kQuitStatus);
 }
 
 bool CLMDApp::SaveOnAbruptEnd()
@@ -94,6 +99,7 @@ bool CLMDApp::SaveOnAbruptEnd()
         m_pMainWnd->OnEndSession(); // the place from the window's last known geometry, then the save
     else
         SaveSettings();
+    FinalSaveMade();
     return true;
 }
 
@@ -109,20 +115,39 @@ void CLMDApp::PublishSettings()
     m_bPublished = true;
 }
 
-CLMDApp::PublishedSave CLMDApp::SavePublishedSettings()
+CLMDApp::PublishedSave CLMDApp::SavePublishedSettings(std::chrono::steady_clock::time_point deadline)
 {
-    // Held from the claim to the end of the save, so whoever waits on it finds the file written.
-    const std::lock_guard lock(m_publishedMutex);
-    if (!BeginFinalSave())
-        return PublishedSave::FinalSaveBegun;
-    if (!m_bPublished || !SaveAppSettings(m_published, m_publishedIniPath))
-        return PublishedSave::NotSaved;
-    return PublishedSave::Saved;
+    {
+        // Held from the claim to the end of the save, so whoever waits on it finds the file written.
+        const std::lock_guard lock(m_publishedMutex);
+        if (BeginFinalSave()) {
+            const bool saved = m_bPublished && SaveAppSettings(m_published, m_publishedIniPath);
+            FinalSaveMade();
+            return saved ? PublishedSave::Saved : PublishedSave::NotSaved;
+        }
+    }
+    std::unique_lock lock(m_finalSaveMutex);
+    const bool made =
+        m_finalSaveChanged.wait_until(lock, deadline, [this] { return m_finalSave == FinalSave::Made; });
+    return made ? PublishedSave::FinalSaveMade : PublishedSave::FinalSaveBegun;
 }
 
 bool CLMDApp::BeginFinalSave()
 {
-    return !m_bFinalSaveBegun.exchange(true);
+    const std::lock_guard lock(m_finalSaveMutex);
+    if (m_finalSave != FinalSave::NotBegun)
+        return false;
+    m_finalSave = FinalSave::Begun;
+    return true;
+}
+
+void CLMDApp::FinalSaveMade()
+{
+    {
+        const std::lock_guard lock(m_finalSaveMutex);
+        m_finalSave = FinalSave::Made;
+    }
+    m_finalSaveChanged.notify_all();
 }
 
 void CLMDApp::ShowSplash()

@@ -31,13 +31,16 @@
 // settings record itself is only ever touched by the GUI thread: it publishes
 // a copy, with the clock's place, each time its event loop is about to wait.
 // The run's final save is made once, by whichever comes first: ExitInstance
-// (or SaveOnAbruptEnd) on the GUI thread, or that other thread.
+// (or SaveOnAbruptEnd) on the GUI thread, or that other thread. Once it is
+// made, nothing is lost when the process ends: a way out that hangs after it
+// (on a frozen display, say) can be cut short.
 #include "store/app_settings.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -74,6 +77,8 @@ public:
     void Quit();
     // Whether Quit() has been called in this run (until ExitInstance).
     bool IsQuitting() const { return m_bQuitting; }
+    // The process's exit status when Quit() ends the run.
+    static constexpr int kQuitStatus = 0;
 
     // The process is ending through exit() while the program runs (Qt and Xlib
     // end it so when the connection to the display breaks): the clock's place
@@ -92,11 +97,13 @@ public:
     {
         Saved,
         NotSaved,       // the save failed, or nothing was published yet
-        FinalSaveBegun, // the GUI thread has begun the run's final save itself
+        FinalSaveBegun, // the GUI thread has begun the run's final save, not made by the deadline
+        FinalSaveMade,  // the run's final save is made (by the GUI thread, which reports how it went)
     };
     // Any thread: makes the run's final save from the copy last published,
-    // unless it has begun already.
-    PublishedSave SavePublishedSettings();
+    // unless the GUI thread has begun it already; then waits until that save
+    // is made, or until the deadline.
+    PublishedSave SavePublishedSettings(std::chrono::steady_clock::time_point deadline);
 
     QString m_strClassName;
     QString m_strTitle;
@@ -109,14 +116,24 @@ public:
 private:
     void ShowSplash();
     std::unique_ptr<CLumidial> CreateMainWindow();
-    // True for the first caller in a run: that one makes the final save.
+    // True for the first caller in a run: that one makes the final save, and
+    // then calls FinalSaveMade.
     bool BeginFinalSave();
+    void FinalSaveMade();
 
     QString m_strIniPath;
     bool m_bRunning = false; // from InitInstance to ExitInstance
     bool m_bQuitting = false;
 
-    std::atomic<bool> m_bFinalSaveBegun{false};
+    enum class FinalSave
+    {
+        NotBegun,
+        Begun,
+        Made
+    };
+    std::mutex m_finalSaveMutex; // guards the one below
+    FinalSave m_finalSave = FinalSave::NotBegun;
+    std::condition_variable m_finalSaveChanged;
     QMetaObject::Connection m_publishing; // the event loop's wait publishes
     std::mutex m_publishedMutex;          // guards the three below, and the save made from them
     ::AppSettings m_published;

@@ -27,12 +27,17 @@ namespace {
 // - The event loop, or whichever nested loop runs, reads the first one and
 //   calls Quit(); main then ends the run.
 // - A watch thread reads the second one, for a GUI thread that does not turn
-//   (stuck in a call, the display frozen) would never end the program. When
-//   the GUI thread has not begun the run's final save kRespondTime after the
-//   signal, the watch saves the settings the GUI thread last published and
-//   ends the process itself. A process still there kEndTime after the signal,
-//   stuck on its way out, is ended by the watch too: its final save, atomic,
-//   has then been written or has left the old file as it was.
+//   (stuck in a call, the display frozen) would never end the program. A
+//   process still there kRespondTime after the signal is ended by the watch:
+//   - when the GUI thread has not begun the run's final save, the watch saves
+//     the settings the GUI thread last published, and the process ends as a
+//     failure;
+//   - when that save has been made, what hangs is the way out after it (on
+//     the display, in the windows' or the connection's clean-up): the process
+//     ends with the status of a run that Quit() ended, as nothing is lost;
+//   - when that save is under way, the watch waits for it, up to kEndTime
+//     after the signal; a save still not made then is stuck, and the process
+//     ends as a failure (the save, atomic, leaves the old file as it was).
 // The watch lives as long as the process, as the way out may hang after main
 // too (the X connection's and the exit handlers' calls); once this object is
 // gone, at the end of main, it leaves theApp alone.
@@ -98,21 +103,27 @@ private:
         }
         const Clock::time_point signalTime = Clock::now();
         std::this_thread::sleep_until(signalTime + kRespondTime);
-        CLMDApp::PublishedSave save = CLMDApp::PublishedSave::FinalSaveBegun;
+        // Past main's end the run has made its final save.
+        CLMDApp::PublishedSave save = CLMDApp::PublishedSave::FinalSaveMade;
         {
             const std::lock_guard lock(s_appInUse);
             if (!s_runOver)
-                save = theApp.SavePublishedSettings();
+                save = theApp.SavePublishedSettings(signalTime + kEndTime);
         }
-        if (save == CLMDApp::PublishedSave::FinalSaveBegun)
-            std::this_thread::sleep_until(signalTime + kEndTime);
-        const char* const outcome = save == CLMDApp::PublishedSave::Saved      ? "the settings it held were saved"
-                                    : save == CLMDApp::PublishedSave::NotSaved ? "its settings could not be saved"
-                                                                               : "it had begun to save its settings";
+        End(save);
+    }
+
+    [[noreturn]] static void End(CLMDApp::PublishedSave save)
+    {
+        using enum CLMDApp::PublishedSave;
+        const char* const outcome = save == Saved           ? "the settings it held were saved"
+                                    : save == NotSaved      ? "its settings could not be saved"
+                                    : save == FinalSaveMade ? "it had made its final save of the settings"
+                                                            : "its final save of the settings did not end";
         std::fprintf(stderr, "Lumidial: the program did not end on the signal in time; %s. It ends now.\n",
                      outcome);
         std::fflush(stderr);
-        ::_exit(EXIT_FAILURE);
+        ::_exit(save == FinalSaveMade ? CLMDApp::kQuitStatus : EXIT_FAILURE);
     }
 
     // Left open to the end of the process: a late signal still finds its pipes.
@@ -167,7 +178,7 @@ int main(int argc, char** argv)
     // that needs the display or OpenGL outlives main.
     const std::unique_ptr<CLumidial> mainWindow = theApp.InitInstance();
     // A signal handled during start-up has ended the run already.
-    const int status = theApp.IsQuitting() ? 0 : QApplication::exec();
+    const int status = theApp.IsQuitting() ? CLMDApp::kQuitStatus : QApplication::exec();
     theApp.ExitInstance();
     platform::KeepLoadedModulesToExit(); // see loaded_modules.h
     return status;

@@ -2,6 +2,7 @@
 #include "platform/ini.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -10,18 +11,35 @@ namespace {
 // Keys the clock reads and writes on every start and exit, in its last sections.
 constexpr int kSettingsKeys = 100;
 
+// How the hand-written part of a file is written: plain ASCII, Japanese in
+// UTF-8, or Japanese in CP932 as the Windows program's files are. Each
+// Japanese line is read in both encodings before the file's encoding is known.
+enum class Notes
+{
+    Ascii,
+    Utf8,
+    Cp932
+};
+
 // An INI file of about `kibibytes` KiB: many sections of hand-written notes and
 // keys, the clock's own sections last (the far end for a scan).
-QByteArray LargeIni(int kibibytes)
+QByteArray LargeIni(int kibibytes, Notes notes)
 {
+    const bool japanese = notes != Notes::Ascii;
+    const QString note =
+        japanese ? QStringLiteral("; そのまま残すメモ\n") : QStringLiteral("; notes kept as they are\n");
+    const QString value = japanese ? QStringLiteral("=手で書いた節のキー%1の値\n")
+                                   : QStringLiteral("=value of key %1 in a section written by hand\n");
+    QStringEncoder encoder =
+        notes == Notes::Cp932 ? QStringEncoder("CP932") : QStringEncoder(QStringConverter::Utf8);
     QByteArray text;
     const qsizetype size = qsizetype{kibibytes} << 10;
     text.reserve(size + 4096);
     for (int section = 0; text.size() < size; ++section) {
-        text += "[Other" + QByteArray::number(section) + "]\n; notes kept as they are\n";
+        QString lines = "[Other" + QString::number(section) + "]\n" + note;
         for (int key = 0; key < 20; ++key)
-            text += "Key" + QByteArray::number(key) + "=value of key " + QByteArray::number(key) +
-                    " in a section written by hand\n";
+            lines += "Key" + QString::number(key) + value.arg(key);
+        text += encoder.encode(lines);
     }
     text += "[GENERAL]\n";
     for (int key = 0; key < kSettingsKeys / 2; ++key)
@@ -33,11 +51,11 @@ QByteArray LargeIni(int kibibytes)
 // Load, the clock's reads and writes (half of them keys to append), save. Each
 // round starts from the original file, written with the timing paused, so that
 // every timed round appends the same keys; the first round is not timed.
-void BM_IniLoadSave(benchmark::State& state)
+void BM_IniLoadSave(benchmark::State& state, Notes notes)
 {
     const QTemporaryDir dir;
     const QString path = dir.filePath("LMD.ini");
-    const QByteArray original = LargeIni(static_cast<int>(state.range(0)));
+    const QByteArray original = LargeIni(static_cast<int>(state.range(0)), notes);
     const auto writeOriginal = [&] {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(original) == original.size();
@@ -69,7 +87,15 @@ void BM_IniLoadSave(benchmark::State& state)
 }
 // Up to just below the settings file's size cap (platform/run_time_files.h),
 // above which the file is not read at all.
-BENCHMARK(BM_IniLoadSave)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IniLoadSave, ascii, Notes::Ascii)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IniLoadSave, utf8_japanese, Notes::Utf8)
+    ->Arg(64)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IniLoadSave, cp932_japanese, Notes::Cp932)
+    ->Arg(64)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

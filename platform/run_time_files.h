@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
+#include <cstddef>
+#include <iterator>
 
 namespace platform {
 
@@ -32,6 +34,7 @@ enum class FileKind
     Settings,     // the INI file
     FeedList,     // lmd_rss.ini
     Feed,         // lmd_rss.xml
+    Kinds         // the number of the above
 };
 
 struct FileLimit
@@ -45,7 +48,8 @@ inline constexpr qint64 kMiB = 1024 * 1024;
 
 // The caps: far above any file the program ships or a user makes by hand
 // (a photo of the slideshow, a detailed model), far below what would make the
-// program stall or run out of memory.
+// program stall or run out of memory. One row per kind, in the order of
+// FileKind, for LimitOf indexes the table by the kind.
 inline constexpr FileLimit kFileLimits[] = {
     {FileKind::Picture, 64 * kMiB, "picture"},
     {FileKind::Model, 64 * kMiB, "model"},
@@ -56,13 +60,23 @@ inline constexpr FileLimit kFileLimits[] = {
     {FileKind::Feed, 32 * kMiB, "feed"},
 };
 
+constexpr bool EveryKindHasItsRow()
+{
+    if (std::size(kFileLimits) != static_cast<std::size_t>(FileKind::Kinds))
+        return false;
+    for (std::size_t row = 0; row < std::size(kFileLimits); ++row) {
+        if (kFileLimits[row].kind != static_cast<FileKind>(row))
+            return false;
+    }
+    return true;
+}
+// A kind without its row (or rows out of order) stops the build: a lookup that
+// fell back to some other row would read a file under the wrong cap.
+static_assert(EveryKindHasItsRow(), "kFileLimits needs one row per FileKind, in the enum's order");
+
 constexpr const FileLimit& LimitOf(FileKind kind)
 {
-    for (const FileLimit& limit : kFileLimits) {
-        if (limit.kind == kind)
-            return limit;
-    }
-    return kFileLimits[0]; // every kind has its row
+    return kFileLimits[static_cast<std::size_t>(kind)];
 }
 
 constexpr qint64 MaxFileBytes(FileKind kind)

@@ -4,20 +4,26 @@
 #include "app/lumidial.h"
 #include "app/splash_wnd.h"
 #include "platform/paths.h"
+#include "platform/run_time_files.h"
 #include "tests/app/lmd_app_fixture.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -128,6 +134,44 @@ TEST_F(LMDAppTest, ExitSavesEveryKeyIntoTheChosenFile)
     EXPECT_EQ(lmd::test::MissingSettingsKeys(File("LMD_test.ini")), QStringList());
 }
 
+// A settings file that the Windows program wrote (Shift_JIS, CRLF) is read as
+// it was meant and saved back as it was, byte for byte, but for the line of
+// the one value changed meanwhile, which goes in the file's encoding. Its
+// half-width kana (ﾃｽ is C3 BD, which reads as ý in UTF-8) stay kana.
+TEST_F(LMDAppTest, ASettingsFileFromWindowsIsSavedBackAsItWas)
+{
+    AppSettings windows;
+    windows.StartX = 200;
+    windows.StartY = 150;
+    windows.ImageFolderPath = "C:\\Users\\太郎\\Pictures"; // missing here: the run uses a stand-in
+    windows.Alarms[0].AlarmMsg = "ﾃｽ";
+    windows.Alarms[1].AlarmMsg = "会議の時間です";
+    const QString text = QString::fromUtf8(lmd::test::Saved(windows, File("LMD.ini")))
+                             .replace("[MOJIBAN]\n", "[MOJIBAN]\nUseShaderMojiban=0\n") // no dial shader
+                             .replace("\n", "\r\n");
+    const auto cp932 = [](const QString& text) {
+        QStringEncoder encoder("CP932", QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(text);
+        EXPECT_FALSE(encoder.hasError()) << text.toStdString();
+        return bytes;
+    };
+    ASSERT_TRUE(cp932(text).contains("AlarmMsg1=\xC3\xBD\r\n"));
+
+    Start(cp932(text));
+    EXPECT_EQ(theApp.AppSettings.Alarms[0].AlarmMsg, "ﾃｽ");
+    EXPECT_EQ(theApp.AppSettings.Alarms[1].AlarmMsg, "会議の時間です");
+    theApp.AppSettings.Alarms[2].AlarmMsg = "ああ"; // as the alarm page writes it
+    End();
+
+    EXPECT_EQ(lmd::test::ReadFile(File("LMD.ini")),
+              cp932(QString(text).replace("AlarmMsg3=\r\n", "AlarmMsg3=ああ\r\n")));
+    AppSettings again;
+    LoadAppSettings(again, File("LMD.ini"));
+    for (const int alarm : {0, 1})
+        EXPECT_EQ(again.Alarms[alarm].AlarmMsg, windows.Alarms[alarm].AlarmMsg) << alarm;
+    EXPECT_EQ(again.Alarms[2].AlarmMsg, "ああ");
+}
+
 // Closing the main window (the exit command's way) ends the event loop, even
 // while another window (the splash) is still open.
 TEST_F(LMDAppTest, ClosingTheMainWindowEndsTheEventLoop)
@@ -203,7 +247,9 @@ TEST_F(LMDAppTest, QuitEndsEveryLoopWhateverIsOpenAndTheRunSavesOnce)
 TEST_F(LMDAppTest, AnotherThreadSavesWhatTheGuiThreadLastPublishedAndTheRunSavesOnce)
 {
     const auto saveFromAnotherThread = [] {
-        return std::async(std::launch::async, [] { return theApp.SavePublishedSettings(); }).get();
+        return std::async(std::launch::async,
+                          [] { return theApp.SavePublishedSettings(std::chrono::steady_clock::now()); })
+            .get();
     };
     lmd::test::SaveCounter saves(folder_.path(), "LMD.ini");
     Start(lmd::test::QuietIni("Zoom=110\n"));
@@ -220,7 +266,7 @@ TEST_F(LMDAppTest, AnotherThreadSavesWhatTheGuiThreadLastPublishedAndTheRunSaves
     for (const char* line : {"Zoom=120", "StartX=321", "StartY=222"})
         EXPECT_TRUE(saved.contains(line)) << line;
     EXPECT_EQ(lmd::test::MissingSettingsKeys(File("LMD.ini")), QStringList());
-    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveBegun);
+    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveMade);
     End();
     EXPECT_EQ(saves.Take(), 0);
 
@@ -228,8 +274,47 @@ TEST_F(LMDAppTest, AnotherThreadSavesWhatTheGuiThreadLastPublishedAndTheRunSaves
     Start(lmd::test::QuietIni("Zoom=110\n"));
     End();
     EXPECT_EQ(saves.Take(), 1);
-    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveBegun);
+    EXPECT_EQ(saveFromAnotherThread(), CLMDApp::PublishedSave::FinalSaveMade);
     EXPECT_EQ(saves.Take(), 0);
+}
+
+// Another thread that finds the run's final save under way on the GUI thread
+// waits until the save is made, or until its deadline, and saves nothing
+// itself. The other threads ask in the middle of the GUI thread's final save:
+// the save reads the settings file afresh, and a file too large to read says
+// so (and is left as it is).
+TEST_F(LMDAppTest, AnotherThreadWaitsForTheFinalSaveUnderWayUntilItIsMade)
+{
+    using namespace std::chrono_literals;
+    const auto ask = [](std::chrono::milliseconds wait) {
+        return std::async(std::launch::async, [wait] {
+            return theApp.SavePublishedSettings(std::chrono::steady_clock::now() + wait);
+        });
+    };
+    Start(lmd::test::QuietIni());
+    ASSERT_TRUE(QFile::resize(File("LMD.ini"), platform::MaxFileBytes(platform::FileKind::Settings) + 1));
+    lmd::test::SaveCounter saves(folder_.path(), "LMD.ini");
+
+    std::future<CLMDApp::PublishedSave> patient;
+    static std::function<void()> duringTheSave; // for the message handler, a plain function
+    duringTheSave = [&] {
+        EXPECT_EQ(ask(100ms).get(), CLMDApp::PublishedSave::FinalSaveBegun); // its deadline comes first
+        patient = ask(60s);
+        EXPECT_EQ(patient.wait_for(300ms), std::future_status::timeout) << "it did not wait for the save";
+    };
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (duringTheSave && message.contains("is not read"))
+                std::exchange(duringTheSave, nullptr)();
+        });
+    End();
+    qInstallMessageHandler(previous);
+    duringTheSave = nullptr; // in case it never ran
+
+    ASSERT_TRUE(patient.valid()) << "the final save did not read the file";
+    EXPECT_EQ(patient.get(), CLMDApp::PublishedSave::FinalSaveMade);
+    EXPECT_EQ(saves.Take(), 0);
+    EXPECT_EQ(QFileInfo(File("LMD.ini")).size(), platform::MaxFileBytes(platform::FileKind::Settings) + 1);
 }
 
 } // namespace

@@ -21,8 +21,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -431,15 +433,17 @@ TEST_F(LumidialProgramTest, WhatTheClockOpensGoesWhereItReallyStandsFromTheStart
             // The first click, on the face below where the alarm popup will
             // cover it; a new point each time (xdotool waits long for a move
             // to where the pointer is already). The menu is the new window
-            // that is no alarm popup.
+            // that is no alarm popup: the popups are listed after the windows,
+            // so one that comes in between is known as a popup.
             const QPoint cursor = face.topLeft() + QPoint(100 + 15 * start, 220);
             const QStringList before = Windows();
             Click(cursor, 3);
             QString menu;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
+                    const QStringList windows = Windows();
                     const QStringList popups = Windows(kPopupName);
-                    for (const QString& window : Windows())
+                    for (const QString& window : windows)
                         if (!before.contains(window) && !popups.contains(window))
                             menu = window;
                     return !menu.isEmpty();
@@ -590,29 +594,127 @@ TEST_F(LumidialProgramTest, LosingTheDisplaySavesTheSettingsAndEndsCleanly)
     EXPECT_TRUE(lmd::test::ReadFile(File("LMD.ini")).contains("Zoom=110"));
 }
 
-// A signal ends the program with its settings saved even when its GUI thread
-// never turns again: here every X request that waits for a reply hangs, as the
-// test holds its own X server grabbed.
+// The program's GUI (main) thread as /proc shows it: where it is, and how
+// often it has gone to sleep so far.
+struct GuiThread
+{
+    enum Where
+    {
+        Running,
+        InEventLoop, // waiting in a poll of several descriptors (its wake-up and the signal pipe at least)
+        InOtherCall, // waiting in any other system call
+    };
+    Where where = Running;
+    long long sleeps = -1;
+};
+
+std::optional<GuiThread> ReadGuiThread(qint64 pid)
+{
+    const QString task = QStringLiteral("/proc/%1/task/%1/").arg(pid);
+    const QStringList call = QString::fromLatin1(lmd::test::ReadFile(task + "syscall")).trimmed().split(' ');
+    bool inCall = false;
+    const qlonglong number = call.value(0).toLongLong(&inCall);
+    const qulonglong descriptors = call.value(2).toULongLong(nullptr, 16);
+    GuiThread thread;
+    if (inCall && number >= 0)
+        thread.where = (number == SYS_poll || number == SYS_ppoll) && descriptors > 1
+                           ? GuiThread::InEventLoop
+                           : GuiThread::InOtherCall;
+    for (const QByteArray& line : lmd::test::ReadFile(task + "status").split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            thread.sleeps = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    if (call.value(0).isEmpty() || thread.sleeps < 0)
+        return std::nullopt;
+    return thread;
+}
+
+// A signal ends the program with its settings saved even when its display is
+// frozen: here every X request that waits for a reply hangs, as the test holds
+// its own X server grabbed. Zoom is 110 in the end, from the file or from a
+// real wheel turn (100 to 110) before the freeze, after which the GUI thread
+// has been back in its event loop, where it hands the settings over for a
+// save from another thread.
+// - Frozen just before the signal, with nothing on a timer that asks the
+//   display anything (the overlap watch is off when the clock is not kept on
+//   top), the GUI thread takes the signal and makes the run's final save; its
+//   way out then hangs on the display. It ends anyway, as a run that Quit()
+//   ended does, at the time the program gives a GUI thread to respond, well
+//   before it gives up on a save under way.
+// - Frozen until the GUI thread is stuck (on the display, in the capture that
+//   follows a zoom or in the overlap watch: outside its event loop, it has not
+//   woken for half a second, where a turning loop wakes every 50 ms for the
+//   clock's frame), the signal never reaches it: another thread saves what it
+//   handed over, says so, and ends the program as a failure.
 TEST_F(LumidialProgramTest, ASignalEndsTheProgramWhoseDisplayIsFrozen)
 {
+    // The program answers a signal within 3 s and gives up on a save under way
+    // 10 s after it: a bound between the two tells which way it ended.
+    constexpr int kFrozenEndBoundMs = 6500;
+    struct Case
+    {
+        const char* name;
+        QByteArray generalLines;
+        bool wheel;      // a wheel turn zooms the clock first
+        bool untilStuck; // else the signal follows the freeze at once
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"frozen just before the signal", "TopMost=0\nZoom=110\n", false, false, 0,
+         "it had made its final save of the settings"},
+        {"frozen until the GUI thread is stuck", "", true, true, EXIT_FAILURE,
+         "the settings it held were saved"},
+    };
     QProcess server;
     ASSERT_FALSE(UseOwnDisplay(server).isEmpty());
-    ASSERT_FALSE(Start(lmd::test::QuietIni("Zoom=110\n")).isEmpty());
-    lmd::test::SaveCounter saves(folder_.path(), "LMD.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clock = Start(lmd::test::QuietIni(c.generalLines));
+        ASSERT_FALSE(clock.isEmpty());
+        lmd::test::SaveCounter saves(folder_.path(), "LMD.ini");
+        const qint64 pid = program_.processId();
+        ASSERT_TRUE(ReadGuiThread(pid).has_value()) << "/proc does not show the program's GUI thread";
 
-    xcb_connection_t* const grabber =
-        xcb_connect(qPrintable(environment_.value("DISPLAY")), nullptr);
-    ASSERT_EQ(xcb_connection_has_error(grabber), 0);
-    xcb_grab_server(grabber);
-    free(xcb_get_input_focus_reply(grabber, xcb_get_input_focus(grabber), nullptr)); // the grab holds
-    // A program stuck on its way out is given ten seconds from the signal.
-    const int code = EndWithSignal(SIGTERM, 3 * kEndBoundMs);
-    xcb_disconnect(grabber); // the grab ends with the connection
+        if (c.wheel) {
+            ASSERT_EQ(Geometry(clock).width(), 130);
+            Xdotool({"mousemove", "--window", clock, "60", "60", "click", "4"});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Geometry(clock).width() == 143; }, 20000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ReadGuiThread(pid).value_or(GuiThread{}).where == GuiThread::InEventLoop; }, 20000));
 
-    EXPECT_NE(code, -1) << "still running, or crashed\n" << output_.toStdString();
-    EXPECT_EQ(saves.Take(), 1);
-    EXPECT_EQ(MissingKeys(), "");
-    EXPECT_TRUE(lmd::test::ReadFile(File("LMD.ini")).contains("Zoom=110"));
+        std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> grabber(
+            xcb_connect(qPrintable(environment_.value("DISPLAY")), nullptr), &xcb_disconnect);
+        ASSERT_EQ(xcb_connection_has_error(grabber.get()), 0);
+        xcb_grab_server(grabber.get());
+        // The grab holds once a request after it has its reply.
+        free(xcb_get_input_focus_reply(grabber.get(), xcb_get_input_focus(grabber.get()), nullptr));
+        if (c.untilStuck) {
+            QElapsedTimer asleep;
+            long long sleeps = -1;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const std::optional<GuiThread> thread = ReadGuiThread(pid);
+                    if (!thread || thread->where != GuiThread::InOtherCall || thread->sleeps != sleeps) {
+                        sleeps = thread ? thread->sleeps : -1;
+                        asleep.start();
+                        return false;
+                    }
+                    return asleep.elapsed() >= 500;
+                },
+                30000))
+                << "the GUI thread went on turning on a frozen display";
+        }
+        const int code = EndWithSignal(SIGTERM, kFrozenEndBoundMs);
+        grabber.reset(); // the grab ends with the connection
+
+        EXPECT_EQ(code, c.status) << "-1: still running, or crashed\n" << output_.toStdString();
+        EXPECT_TRUE(output_.contains(c.says)) << output_.toStdString();
+        EXPECT_EQ(saves.Take(), 1);
+        EXPECT_EQ(MissingKeys(), "");
+        EXPECT_TRUE(lmd::test::ReadFile(File("LMD.ini")).contains("Zoom=110"));
+    }
 }
 
 } // namespace

@@ -143,6 +143,9 @@ endfunction()
 # xcompmgr, and xfwm4 with its compositor. Each desktop has an X display of its
 # own, which tests/support/run_test picks from LMD_TEST_DESKTOP; the tests keep
 # their names with "@<desktop>" after them and take turns on their display.
+# Their label is one word, "gui-<desktop>" (a list of labels would come apart,
+# and the properties after it with it, in the discovery's property list);
+# ctest -L takes a pattern, so -L gui selects them too.
 function(lmd_add_desktop_tests executable library)
   cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
   foreach(desktop IN ITEMS xcompmgr xfwm4)
@@ -152,7 +155,7 @@ function(lmd_add_desktop_tests executable library)
       TEST_FILTER "${ARG_FILTER}"
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "gui;${desktop}" RESOURCE_LOCK x11display-${desktop}
+      PROPERTIES LABELS gui-${desktop} RESOURCE_LOCK x11display-${desktop}
                  ENVIRONMENT LMD_TEST_DESKTOP=${desktop})
   endforeach()
 endfunction()

@@ -186,6 +186,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QPaintEngine* paintEngine() const override;
@@ -266,6 +267,10 @@ private:
     void CheckOverlapManually();
     void ListWindowsBelow();
     void ShowTestWindow();
+
+    // The pointer over the clock without a drag, moved or come in: the stealth
+    // hole or the layers follow it, unless Control is held.
+    void OnPointerOver(QPoint clientPoint);
 
     // Menus, tray and stealth (lumidial_menus.cpp).
     void ShowPopupMenu(QPoint clientPoint);

@@ -217,8 +217,10 @@ private:
     // window it changed is painted again.
     void ComposeFrame();
 
-    // The desktop behind the window into the snapshot (the window hides meanwhile).
-    void CaptureBackground();
+    // The desktop behind the window into the snapshot (the window gives up its
+    // pixels meanwhile); false, the snapshot unchanged, when it could not be
+    // seen without the window.
+    bool CaptureBackground();
     // The same, handed on to the back layer.
     void RecaptureBackground();
     // New layers at the current size, after a zoom change has settled.

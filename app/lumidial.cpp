@@ -365,22 +365,27 @@ void CLumidial::OnTimer(int id)
     }
 }
 
-void CLumidial::CaptureBackground()
+bool CLumidial::CaptureBackground()
 {
     if (m_bCapturing)
-        return;
+        return false;
     m_bCapturing = true;
-    const platform::Surface behind = platform::CaptureBehind(*this, geometry());
+    const std::optional<platform::Surface> behind = platform::CaptureBehind(*this, geometry());
     m_bCapturing = false;
     // The capture processes events: the window may have been closed meanwhile.
     if (m_bClosed)
         hide();
-    m_compositor.SetSnapshot(behind);
+    // A desktop that could not be seen without the clock leaves the last one.
+    if (!behind)
+        return false;
+    m_compositor.SetSnapshot(*behind);
+    return true;
 }
 
 void CLumidial::RecaptureBackground()
 {
-    CaptureBackground();
+    if (!CaptureBackground())
+        return;
     m_compositor.SnapshotChanged();
     // The window shows again with the frame it had: the new desktop comes with
     // the next paint, not a frame period later.

@@ -186,6 +186,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QPaintEngine* paintEngine() const override;
@@ -216,8 +217,10 @@ private:
     // window it changed is painted again.
     void ComposeFrame();
 
-    // The desktop behind the window into the snapshot (the window hides meanwhile).
-    void CaptureBackground();
+    // The desktop behind the window into the snapshot (the window gives up its
+    // pixels meanwhile); false, the snapshot unchanged, when it could not be
+    // seen without the window.
+    bool CaptureBackground();
     // The same, handed on to the back layer.
     void RecaptureBackground();
     // New layers at the current size, after a zoom change has settled.
@@ -266,6 +269,10 @@ private:
     void CheckOverlapManually();
     void ListWindowsBelow();
     void ShowTestWindow();
+
+    // The pointer over the clock without a drag, moved or come in: the stealth
+    // hole or the layers follow it, unless Control is held.
+    void OnPointerOver(QPoint clientPoint);
 
     // Menus, tray and stealth (lumidial_menus.cpp).
     void ShowPopupMenu(QPoint clientPoint);

@@ -10,6 +10,7 @@
 #include "platform/screen_capture.h"
 #include "platform/x11_window.h"
 
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,10 +75,22 @@ void CLumidial::mouseDoubleClickEvent(QMouseEvent*)
 
 void CLumidial::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bDragging) {
+    if (m_bDragging)
         OnDragMove(event->globalPosition().toPoint());
-        return;
-    }
+    else
+        OnPointerOver(event->position().toPoint());
+}
+
+void CLumidial::enterEvent(QEnterEvent* event)
+{
+    // Qt reports no move to the point where it saw the pointer last: back at
+    // the pixel it left the clock from, the pointer brings only its entry.
+    if (!m_bDragging)
+        OnPointerOver(event->position().toPoint());
+}
+
+void CLumidial::OnPointerOver(QPoint clientPoint)
+{
     // Control held keeps the stealth hole where it is, so the clock can be reached.
     if (platform::IsKeyDown(platform::Key::Control))
         return;
@@ -86,7 +99,7 @@ void CLumidial::mouseMoveEvent(QMouseEvent* event)
         RequestLeaveTracking();
         return;
     }
-    m_compositor.MouseMove(event->position().toPoint());
+    m_compositor.MouseMove(clientPoint);
 }
 
 void CLumidial::mouseReleaseEvent(QMouseEvent* event)

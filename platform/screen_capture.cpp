@@ -1,5 +1,6 @@
 #include "platform/screen_capture.h"
 
+#include "platform/window_region.h"
 #include "platform/x11_window.h"
 
 #include <QElapsedTimer>
@@ -7,12 +8,12 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
-#include <optional>
-#include <vector>
 
 // Xlib last: its macros clash with Qt names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
@@ -20,17 +21,14 @@ namespace platform {
 
 namespace {
 
-// How long the windows below get to repaint after the window gave up its
-// pixels, and the step between two comparisons of the area.
-constexpr int kSettleLimitMs = 250;
-constexpr int kSettleStepMs = 10;
+// The step between two looks at the area while the window's pixels leave it.
+constexpr int kLookStepMs = 5;
 
 // Waits for the X server to have carried out every request sent so far (the
-// window's new shape included) and to have sent out the exposures.
-void SyncWithServer()
+// window's new shape and opacity included) and to have sent out the exposures.
+void SyncWithServer(Display* display)
 {
-    if (Display* const display = XDisplay())
-        XSync(display, False);
+    XSync(display, False);
 }
 
 // Runs the event loop for a short while, so that expose events reach the windows
@@ -42,14 +40,16 @@ void ProcessEventsFor(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-QImage GrabArea(const QRect& area)
+// A rectangle of the screen; null when it cannot be read whole.
+QImage Grab(const QRect& rect)
 {
     QScreen* const screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    QImage picture = screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+    return picture.size() == rect.size() ? picture : QImage();
 }
 
 // The on-screen part of area, grabbed and placed where it belongs in a black
@@ -71,79 +71,256 @@ QRect OnScreen(const QRect& area)
     return screen ? area & screen->virtualGeometry() : QRect();
 }
 
-// Takes the pixels of a shown window off the screen for as long as it lives.
-// On X the window stays mapped with an empty bounding shape: the window
-// manager keeps it where it stands, and the windows it owns stay above it
-// (mapped again, it would come back on top of them until they are restacked).
-// Its shape comes back afterwards, unless the program gave it a new one
-// meanwhile. Without an X window (the offscreen platform) the window is hidden
-// and shown again.
-class PixelsTakenAway
+// A picture of the screen from its top-left point on.
+struct Look
+{
+    QImage picture;
+    QPoint origin;
+
+    QRgb At(int x, int y) const
+    {
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(y - origin.y()))[x - origin.x()] & 0xFFFFFF;
+    }
+};
+
+// Whether `now` shows, somewhere in `where` (screen coordinates, inside every
+// look), a pixel that is neither a's nor b's.
+bool ShowsOther(const Look& now, const Look& a, const Look& b, const QRegion& where)
+{
+    for (const QRect& r : where)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb pixel = now.At(x, y);
+                if (pixel != a.At(x, y) && pixel != b.At(x, y))
+                    return true;
+            }
+    return false;
+}
+
+// Where the window has pixels on the screen (its region, or its rectangle),
+// within `within`; screen coordinates.
+QRegion PixelsOnScreen(const QWidget& window, const QRect& within)
+{
+    const QRect rect = window.geometry();
+    const QRect local(QPoint(), rect.size());
+    const QRegion region = GetWindowRgn(window);
+    return (region.isEmpty() ? QRegion(local) : region & local).translated(rect.topLeft()) & within;
+}
+
+// Whether a compositing manager paints the screen (it owns _NET_WM_CM_S<screen>).
+bool CompositingManagerRuns(Display* display)
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.constData(), False)) != None;
+}
+
+// The window a window manager has framed an X window in: the X window's
+// ancestor just below the root, which shows its own pixels where its bounding
+// shape lets it. Without a frame (not reparented) it is the X window itself.
+class Frame
 {
 public:
-    explicit PixelsTakenAway(QWidget& window)
-        : window_(&window), display_(XDisplay()), id_(display_ ? CurrentXWindow(window) : 0)
+    Frame(Display* display, ::Window id) : display_(display), top_(id)
     {
-        if (!id_) {
-            window.hide();
-            return;
+        for (;;) {
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, top_, &root, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            if (!parent || parent == root)
+                break;
+            top_ = parent;
+            framed_ = true;
         }
-        int boundingShaped = 0;
-        int unused = 0;
-        unsigned int unusedSize = 0;
-        XShapeQueryExtents(display_, id_, &boundingShaped, &unused, &unused, &unusedSize, &unusedSize,
-                           &unused, &unused, &unused, &unusedSize, &unusedSize);
-        if (boundingShaped)
-            shape_ = BoundingShape();
-        XShapeCombineRectangles(display_, id_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, top_, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        origin_ = {x, y};
     }
 
-    ~PixelsTakenAway()
+    // Whether the frame's own pixels cover part of `where` (screen coordinates).
+    bool Covers(const QRegion& where) const
     {
-        if (!window_)
-            return; // gone meanwhile
-        if (!id_) {
-            window_->show();
-            return;
-        }
-        if (CurrentXWindow(*window_) != id_)
-            return; // a new X window, which has its own shape
-        if (!BoundingShape().rects.empty())
-            return; // shaped anew meanwhile
-        if (shape_)
-            XShapeCombineRectangles(display_, id_, ShapeBounding, 0, 0, shape_->rects.data(),
-                                    static_cast<int>(shape_->rects.size()), ShapeSet, shape_->ordering);
+        if (!framed_)
+            return false; // the window's own shape is all there is
+        int count = 0;
+        int ordering = Unsorted;
+        XRectangle* const rects = XShapeGetRectangles(display_, top_, ShapeBounding, &count, &ordering);
+        QRegion frame;
+        for (int i = 0; i < count; ++i)
+            frame += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        if (rects)
+            XFree(rects);
+        return frame.translated(origin_).intersects(where);
+    }
+
+private:
+    Display* const display_;
+    ::Window top_;
+    bool framed_ = false;
+    QPoint origin_;
+};
+
+// An X window fully transparent for as long as it lives (_NET_WM_WINDOW_OPACITY
+// 0, which window managers hand on to their frames): a compositing manager
+// then paints nothing of it. Its opacity comes back afterwards as it was, unless
+// the program set another meanwhile.
+class Transparent
+{
+public:
+    Transparent(Display* display, ::Window id)
+        : display_(display), id_(id), atom_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)),
+          saved_(Opacity())
+    {
+        Set(0);
+    }
+
+    ~Transparent()
+    {
+        if (Opacity() != 0)
+            return; // set anew meanwhile
+        if (saved_)
+            Set(*saved_);
         else
-            XShapeCombineMask(display_, id_, ShapeBounding, 0, 0, None, ShapeSet);
+            XDeleteProperty(display_, id_, atom_);
         XFlush(display_);
     }
 
-    PixelsTakenAway(const PixelsTakenAway&) = delete;
-    PixelsTakenAway& operator=(const PixelsTakenAway&) = delete;
+    Transparent(const Transparent&) = delete;
+    Transparent& operator=(const Transparent&) = delete;
 
 private:
-    struct Shape
+    std::optional<unsigned long> Opacity() const
     {
-        std::vector<XRectangle> rects;
-        int ordering = Unsorted;
-    };
-
-    Shape BoundingShape() const
-    {
-        Shape shape;
-        int count = 0;
-        XRectangle* const rects = XShapeGetRectangles(display_, id_, ShapeBounding, &count, &shape.ordering);
-        if (rects) {
-            shape.rects.assign(rects, rects + count);
-            XFree(rects);
-        }
-        return shape;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, id_, atom_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
+                           &data);
+        std::optional<unsigned long> value;
+        if (data && format == 32 && count == 1)
+            value = *reinterpret_cast<const unsigned long*>(data); // Xlib hands format 32 as longs
+        if (data)
+            XFree(data);
+        return value;
     }
 
-    const QPointer<QWidget> window_;
+    void Set(unsigned long value)
+    {
+        XChangeProperty(display_, id_, atom_, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+
     Display* const display_;
+    const ::Window id_;
+    const Atom atom_;
+    const std::optional<unsigned long> saved_; // none: the window had no opacity of its own
+};
+
+// Watches the screen where a window had pixels while they leave it.
+class Departure
+{
+public:
+    // Looks at the area as it is, with the window's pixels in it.
+    Departure(Display* display, QWidget& window, const QRect& visible, bool composited)
+        : display_(display), window_(&window), id_(CurrentXWindow(window)), visible_(visible),
+          pixels_(PixelsOnScreen(window, visible)), composited_(composited), frame_(display, id_),
+          before_(LookNow())
+    {
+    }
+
+    // The area once the window's pixels have left it and it has settled, or
+    // null when they do not leave in time. The caller takes them away.
+    QImage Picture() const
+    {
+        if (before_.picture.isNull())
+            return {};
+        QElapsedTimer clock;
+        clock.start();
+        Look last;
+        qint64 settledSince = -1; // when the looks began to agree, gone
+        for (;;) {
+            Look now = LookNow();
+            if (now.picture.isNull())
+                return {};
+            const qint64 at = clock.elapsed();
+            if (!Gone(now))
+                settledSince = -1;
+            else if (settledSince < 0 || now.picture != last.picture)
+                settledSince = at;
+            else if (at - settledSince >= kQuietMs)
+                return now.picture;
+            if (at >= kCaptureBehindLimitMs)
+                return settledSince < 0 ? QImage() : now.picture; // gone, but still changing: the last look
+            last = std::move(now);
+            ProcessEventsFor(kLookStepMs);
+        }
+    }
+
+private:
+    // How long the area must stay the same once the window's pixels are gone
+    // (other programs' windows below repaint at their own pace).
+    static constexpr qint64 kQuietMs = 10;
+
+    Look LookNow() const
+    {
+        SyncWithServer(display_);
+        return {Grab(visible_), visible_.topLeft()};
+    }
+
+    // Whether the look shows none of the window's pixels: no frame around the
+    // window covers them, and somewhere the screen shows neither what it
+    // showed before nor, under a compositing manager, the window as it is now
+    // (the manager may still paint the window's latest content, which came
+    // after the look before, in all or part of the area).
+    bool Gone(const Look& now) const
+    {
+        if (frame_.Covers(pixels_))
+            return false;
+        const Look own = composited_ ? OwnContent() : Look{};
+        return ShowsOther(now, before_, own.picture.isNull() ? before_ : own, pixels_);
+    }
+
+    // The window's own content where it had pixels, as the X server holds it
+    // for a compositing manager (null when it cannot be read).
+    Look OwnContent() const
+    {
+        if (!window_ || CurrentXWindow(*window_) != id_)
+            return {};
+        const QRect bounds = pixels_.boundingRect();
+        const QRect inWindow = bounds.translated(-window_->geometry().topLeft());
+        XImage* const image = XGetImage(display_, id_, inWindow.x(), inWindow.y(),
+                                        static_cast<unsigned>(inWindow.width()),
+                                        static_cast<unsigned>(inWindow.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        QImage content;
+        // 32-bit pixels in this machine's byte order, blue lowest: QImage::Format_RGB32.
+        const int hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
+        if (image->bits_per_pixel == 32 && image->byte_order == hostOrder && image->blue_mask == 0xFF &&
+            image->green_mask == 0xFF00 && image->red_mask == 0xFF0000)
+            content = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                             image->bytes_per_line, QImage::Format_RGB32)
+                          .copy();
+        XDestroyImage(image);
+        return {content, bounds.topLeft()};
+    }
+
+    Display* const display_;
+    const QPointer<QWidget> window_;
     const unsigned long id_;
-    std::optional<Shape> shape_; // none: the window had no bounding shape
+    const QRect visible_;
+    const QRegion pixels_;
+    const bool composited_;
+    const Frame frame_;
+    const Look before_;
 };
 
 } // namespace
@@ -153,38 +330,29 @@ Surface CaptureScreen(const QRect& area)
     if (area.isEmpty())
         return {};
     const QRect visible = OnScreen(area);
-    return ToSurface(area, visible.isEmpty() ? QImage() : GrabArea(visible), visible);
+    return ToSurface(area, visible.isEmpty() ? QImage() : Grab(visible), visible);
 }
 
-Surface CaptureBehind(QWidget& window, const QRect& area)
+std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
 {
-    if (!window.isVisible())
-        return CaptureScreen(area);
-    if (area.isEmpty())
-        return {};
-
     const QRect visible = OnScreen(area);
+    if (area.isEmpty() || !window.isVisible() || PixelsOnScreen(window, visible).isEmpty())
+        return CaptureScreen(area);
+    Display* const display = XDisplay();
+    if (!display || !CurrentXWindow(window))
+        return std::nullopt; // no way to take the window's pixels away
+    const bool composited = CompositingManagerRuns(display);
+    const Departure departure(display, window, visible, composited);
     QImage picture;
     {
-        const PixelsTakenAway away(window);
-        SyncWithServer();
-        if (!visible.isEmpty()) {
-            // The server paints a plain background at once; other windows repaint
-            // at their own pace: wait until the area stops changing.
-            picture = GrabArea(visible);
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < kSettleLimitMs) {
-                ProcessEventsFor(kSettleStepMs);
-                SyncWithServer();
-                QImage next = GrabArea(visible);
-                const bool settled = next == picture;
-                picture = std::move(next);
-                if (settled)
-                    break;
-            }
-        }
+        const WindowPixelsHidden hidden(window);
+        std::optional<Transparent> transparent;
+        if (composited)
+            transparent.emplace(display, CurrentXWindow(window));
+        picture = departure.Picture();
     }
+    if (picture.isNull())
+        return std::nullopt;
     return ToSurface(area, picture, visible);
 }
 

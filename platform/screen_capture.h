@@ -4,6 +4,7 @@
 #include "platform/surface.h"
 
 #include <QRect>
+#include <optional>
 
 class QWidget;
 
@@ -14,13 +15,39 @@ namespace platform {
 // empty surface.
 Surface CaptureScreen(const QRect& area);
 
-// The screen rectangle as it is behind `window`: a visible window gives up its
-// pixels first but stays mapped (so it keeps its place among the windows, and
-// the windows it owns stay above it), the X server is synchronised, the windows
-// below get the chance to repaint (events are processed until two successive
-// pictures agree, bounded to a short wait), the picture is taken and the window
-// shows again. The picture never holds the window itself. A window that is not
-// visible is not touched.
-Surface CaptureBehind(QWidget& window, const QRect& area);
+// The longest CaptureBehind waits for a window's pixels to leave the screen.
+inline constexpr int kCaptureBehindLimitMs = 1000;
+
+// The screen rectangle as it is behind `window`, as CaptureScreen gives it, or
+// nothing when the window's pixels cannot be seen to leave the screen within
+// kCaptureBehindLimitMs.
+//
+// A visible window that meets the area gives up its pixels but stays mapped, so
+// that it keeps its place among the windows and the windows it owns stay above
+// it: its bounding shape is held empty (WindowPixelsHidden: a region set on it
+// meanwhile takes effect afterwards) and, where a compositing manager runs (it
+// paints the screen from its own copy of each window and may not repaint for a
+// new shape alone), its _NET_WM_WINDOW_OPACITY is 0. Events other than user
+// input are processed while it waits, so that windows of this program below it
+// repaint. The picture is taken once, where the window had pixels,
+//  - the screen shows somewhere a pixel that is neither what it showed there
+//    before nor, under a compositing manager, the window's own content (which
+//    the manager may still be painting);
+//  - the frame a window manager put the window in covers none of them;
+//  - and the area has stayed the same for a few milliseconds (the windows
+//    below have repainted); an area that never stops changing gives the last
+//    look at the end of the wait.
+// Then the window has its opacity back and takes the last region set on it.
+// The picture does not hold the window itself, with one limit: without a
+// compositing manager, a window of another program below it that has no
+// background of its own and takes longer than that quiet time to repaint may
+// still show the window's last pixels in part of it.
+//
+// Nothing comes back when no such change shows in time: the window wholly
+// covered by other windows, or looking exactly like what lies behind it, a
+// compositing manager that does not repaint, a grab that fails, no X display.
+// A window that is not visible or does not meet the area is not touched: the
+// picture is the screen as it is. An empty area gives an empty surface.
+std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area);
 
 } // namespace platform

@@ -39,6 +39,12 @@ QRegion RoundRectRegion(const QRect& rect, int cornerWidth, int cornerHeight)
 
 namespace {
 
+// An empty bounding shape: no pixels at all (an empty region would remove the shape).
+void SetNoPixels(Display* display, ::Window id)
+{
+    XShapeCombineRectangles(display, id, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+}
+
 // Sets one shape (ShapeBounding or ShapeInput) of an X window to the region, or
 // removes it for an empty region.
 void SetShape(Display* display, ::Window id, int kind, const QRegion& region)
@@ -56,18 +62,95 @@ void SetShape(Display* display, ::Window id, int kind, const QRegion& region)
                             Unsorted);
 }
 
+// The shape a window has been given and whether its pixels are held off the
+// screen: a child of the window, found by its name.
+class WindowShape final : public QObject
+{
+public:
+    static constexpr const char* kName = "lmd-window-shape";
+
+    static WindowShape* Find(const QWidget& window)
+    {
+        return window.findChild<WindowShape*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+    }
+
+    static WindowShape& Of(QWidget& window)
+    {
+        WindowShape* const shape = Find(window);
+        return shape ? *shape : *new WindowShape(window); // owned by the window, as its child
+    }
+
+    const QRegion& Region() const { return region_; }
+
+    void SetRegion(const QRegion& region)
+    {
+        region_ = region;
+        if (holds_ == 0)
+            Apply();
+    }
+
+    void Hold()
+    {
+        if (holds_++ == 0)
+            Apply();
+    }
+
+    void Release()
+    {
+        if (--holds_ == 0)
+            Apply();
+    }
+
+private:
+    explicit WindowShape(QWidget& window) : QObject(&window), window_(window)
+    {
+        setObjectName(QString::fromLatin1(kName));
+    }
+
+    // The shapes as they stand now, on the window's X window and each later one.
+    void Apply()
+    {
+        KeepOnEachXWindow(window_, QStringLiteral("lmd-x11-shape"),
+                          [region = region_, held = holds_ > 0](unsigned long id) {
+                              Display* const display = XDisplay();
+                              if (!display)
+                                  return;
+                              if (held)
+                                  SetNoPixels(display, id);
+                              else
+                                  SetShape(display, id, ShapeBounding, region); // where the window has pixels
+                              SetShape(display, id, ShapeInput, region); // where the pointer belongs to it
+                              XFlush(display);
+                          });
+    }
+
+    QWidget& window_;
+    QRegion region_;
+    int holds_ = 0;
+};
+
 } // namespace
 
 void SetWindowRgn(QWidget& window, const QRegion& region)
 {
-    KeepOnEachXWindow(window, QStringLiteral("lmd-x11-shape"), [region](unsigned long id) {
-        Display* const display = XDisplay();
-        if (!display)
-            return;
-        SetShape(display, id, ShapeBounding, region); // where the window has pixels
-        SetShape(display, id, ShapeInput, region);    // where the pointer belongs to it
-        XFlush(display);
-    });
+    WindowShape::Of(window).SetRegion(region);
+}
+
+QRegion GetWindowRgn(const QWidget& window)
+{
+    const WindowShape* const shape = WindowShape::Find(window);
+    return shape ? shape->Region() : QRegion();
+}
+
+WindowPixelsHidden::WindowPixelsHidden(QWidget& window) : window_(&window)
+{
+    WindowShape::Of(window).Hold();
+}
+
+WindowPixelsHidden::~WindowPixelsHidden()
+{
+    if (window_)
+        WindowShape::Of(*window_).Release();
 }
 
 } // namespace platform

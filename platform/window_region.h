@@ -1,6 +1,8 @@
 #pragma once
 // Window regions: the shape of a window, outside which it has neither pixels
-// nor input, and the GDI-style region shapes the clock combines into it.
+// nor input, and the GDI-style region shapes the clock combines into it. This
+// is the one place that sets a window's X shapes.
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 
@@ -18,7 +20,33 @@ QRegion RoundRectRegion(const QRect& rect, int cornerWidth, int cornerHeight);
 // X bounding and input shapes of the window's X window, and of every X window Qt
 // makes for it later (see KeepOnEachXWindow). No QWidget mask is set: the window
 // paints its whole rectangle unclipped and the X server drops what lies outside.
-// An empty region removes the shape.
+// An empty region removes the shape. While a WindowPixelsHidden holds the
+// window's pixels off the screen, the region is only recorded: the window
+// takes the last one recorded when the hold ends.
 void SetWindowRgn(QWidget& window, const QRegion& region);
+
+// The region last set on the window with SetWindowRgn, held or not (empty:
+// none, the window has its whole rectangle).
+QRegion GetWindowRgn(const QWidget& window);
+
+// Holds the window's pixels off the screen for as long as it lives: its X
+// window (and any Qt makes for it meanwhile) has an empty bounding shape, so
+// it stays mapped, in its place among the windows, with the windows it owns
+// above it, but the X server draws nothing of it and gives it no pointer
+// input. (A compositing manager may go on showing its last picture until it
+// repaints for another reason: see CaptureBehind.) Regions set meanwhile take
+// effect when the hold ends. Holds of one window may nest; the window may end
+// before the hold does.
+class WindowPixelsHidden
+{
+public:
+    explicit WindowPixelsHidden(QWidget& window);
+    ~WindowPixelsHidden();
+    WindowPixelsHidden(const WindowPixelsHidden&) = delete;
+    WindowPixelsHidden& operator=(const WindowPixelsHidden&) = delete;
+
+private:
+    const QPointer<QWidget> window_;
+};
 
 } // namespace platform

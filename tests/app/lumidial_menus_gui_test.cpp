@@ -115,7 +115,56 @@ QStringList ExpectedPopup(int back, int middle, int front, int zoomId, bool stea
     return lines;
 }
 
-using ClockMenuTest = ClockWindowTest;
+// A window under the clock that counts the clicks it receives.
+class ClickTarget : public QWidget
+{
+public:
+    explicit ClickTarget(const QRect& rect) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        setGeometry(rect);
+    }
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++clicks; }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
+};
+
+// Switches the stealth mode on and brings the pointer from off the clock onto
+// its centre (returned), where the hole opens.
+QPoint OpenStealthHole(CLumidial& window)
+{
+    window.OnCommand(ID_STEALTH);
+    EXPECT_TRUE(theApp.AppSettings.Stealth);
+    const QPoint centre = window.geometry().center();
+    EXPECT_TRUE(Xdotool({"mousemove", "--sync", "700", "600"}));
+    EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
+    return centre;
+}
+
+class ClockMenuTest : public ClockWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        CHintDlg::SetSuppressed(false);
+        ClockWindowTest::TearDown();
+    }
+
+    // The clock shown and switched to stealth mode (no hint on the way) over a
+    // window that counts the clicks it receives; the pointer brought from off
+    // the clock onto its centre (returned), where the hole opens.
+    QPoint ShowClockInStealth()
+    {
+        CHintDlg::SetSuppressed(true);
+        target.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&target));
+        return OpenStealthHole(ShowClock());
+    }
+
+    ClickTarget target{QRect(200, 160, 150, 150)}; // shown by ShowClockInStealth
+};
 
 TEST_F(ClockMenuTest, PopupMenuListsEveryItemWithItsChecks)
 {
@@ -384,44 +433,11 @@ TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
     lmd::test::SaveScreen(hint.grab().toImage(), "clock_stealth_hint");
 }
 
-// A window under the clock that counts the clicks it receives.
-class ClickTarget : public QWidget
-{
-public:
-    explicit ClickTarget(const QRect& rect) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
-    {
-        setGeometry(rect);
-    }
-    int clicks = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++clicks; }
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
-};
-
-// Switches the stealth mode on and brings the pointer from off the clock onto
-// its centre (returned), where the hole opens.
-QPoint OpenStealthHole(CLumidial& window)
-{
-    window.OnCommand(ID_STEALTH);
-    EXPECT_TRUE(theApp.AppSettings.Stealth);
-    const QPoint centre = window.geometry().center();
-    EXPECT_TRUE(Xdotool({"mousemove", "--sync", "700", "600"}));
-    EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
-    return centre;
-}
-
 TEST_F(ClockMenuTest, StealthHoleFollowsThePointerAndLetsClicksThrough)
 {
-    CHintDlg::SetSuppressed(true);
-    ClickTarget target(QRect(200, 160, 150, 150));
-    target.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
-    CLumidial& window = ShowClock();
-
     // The pointer onto the clock: a rounded square hole opens around it.
-    const QPoint centre = OpenStealthHole(window);
+    const QPoint centre = ShowClockInStealth();
+    CLumidial& window = *clock;
     ASSERT_FALSE(window.HoleRegion().isEmpty());
     const QPoint at = centre - window.geometry().topLeft();
     // At zoom 100: 52 by 52 around the pointer, corners cut, the middle open.
@@ -461,17 +477,38 @@ TEST_F(ClockMenuTest, StealthHoleFollowsThePointerAndLetsClicksThrough)
     // Switched off, the clock takes clicks again.
     window.OnCommand(ID_STEALTH);
     EXPECT_EQ(window.WindowRegion(), window.EllipseRegion());
-    CHintDlg::SetSuppressed(false);
+}
+
+// The pointer leaves the clock for a place where the program has no window, so
+// that it sees no move meanwhile, and comes back to the very pixel it left the
+// clock from: the hole opens there as anywhere else, and a right click in it
+// reaches the window beneath instead of opening the clock's menu.
+TEST_F(ClockMenuTest, StealthHoleOpensWhereThePointerComesBack)
+{
+    const QPoint centre = ShowClockInStealth();
+    CLumidial& window = *clock;
+
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "1150", "950"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.HoleRegion().isEmpty(); }));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
+    const QPoint at = centre - window.geometry().topLeft();
+    EXPECT_EQ(window.HoleRegion().boundingRect(), QRect(at.x() - 26, at.y() - 26, 52, 52));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ShapeRegion(window, XShape::Input) == window.WindowRegion(); }));
+
+    ASSERT_TRUE(Xdotool({"click", "3"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.clicks == 1; }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        CloseMenu(menu);
+    window.OnCommand(ID_STEALTH);
 }
 
 TEST_F(ClockMenuTest, StealthHoleOutlivesTheXWindowATopMostChangeReplaces)
 {
-    CHintDlg::SetSuppressed(true);
-    ClickTarget target(QRect(200, 160, 150, 150));
-    target.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
-    CLumidial& window = ShowClock();
-    OpenStealthHole(window);
+    ShowClockInStealth();
+    CLumidial& window = *clock;
 
     // Qt makes a new X window for the changed flag: the hole is in its shapes
     // from the start, and a click in it still reaches the window beneath.
@@ -490,16 +527,17 @@ TEST_F(ClockMenuTest, StealthHoleOutlivesTheXWindowATopMostChangeReplaces)
         EXPECT_FALSE(window.IsDragging());
     }
     window.OnCommand(ID_STEALTH);
-    CHintDlg::SetSuppressed(false);
 }
 
 TEST_F(ClockMenuTest, StealthHoleSizeFollowsTheZoom)
 {
     theApp.AppSettings.Zoom = 200;
     theApp.AppSettings.Stealth = true;
+    // The pointer away from where the clock shows (a clock that shows under
+    // the pointer opens its hole there at once).
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "800", "650"}));
     CLumidial& window = ShowClock();
     const QPoint centre = window.geometry().center();
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "800", "650"}));
     ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
     const QPoint at = centre - window.geometry().topLeft();

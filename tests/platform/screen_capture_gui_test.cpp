@@ -1,13 +1,21 @@
+#include "platform/owned_windows.h"
 #include "platform/screen_capture.h"
 #include "platform/window_region.h"
+#include "platform/x11_window.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
+#include "tests/support/window_shape.h"
 
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
+
+// Xlib last: its macros clash with Qt names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -90,10 +98,11 @@ protected:
 
 TEST_F(ScreenCaptureTest, BehindShowsTheWindowsBelowNeverTheWindowItself)
 {
-    const platform::Surface picture = platform::CaptureBehind(cover, coverRect);
-    lmd::test::SaveScreen(picture.Image(), "screen_capture_behind");
-    ASSERT_EQ(picture.Image().size(), coverRect.size());
-    EXPECT_TRUE(ShowsPattern(picture.Image(), coverRect.topLeft()));
+    const std::optional<platform::Surface> picture = platform::CaptureBehind(cover, coverRect);
+    ASSERT_TRUE(picture);
+    lmd::test::SaveScreen(picture->Image(), "screen_capture_behind");
+    ASSERT_EQ(picture->Image().size(), coverRect.size());
+    EXPECT_TRUE(ShowsPattern(picture->Image(), coverRect.topLeft()));
 
     // The window is back where it was.
     EXPECT_TRUE(cover.isVisible());
@@ -151,14 +160,14 @@ TEST_F(ScreenCaptureTest, BehindKeepsTheWindowsPlaceAndShape)
 
         if (!c.setMeanwhile.isEmpty())
             QTimer::singleShot(0, &cover, [&] { platform::SetWindowRgn(cover, c.setMeanwhile); });
-        const QImage picture = platform::CaptureBehind(cover, coverRect).Image();
-        if (c.setMeanwhile.isEmpty()) {
-            // The backdrop and the window above, nothing of the cover.
-            EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFF);
-            const QPoint middle(coverRect.width() / 2, coverRect.height() / 2);
-            EXPECT_EQ(picture.pixel(middle) & 0xFFFFFF,
-                      Pattern(coverRect.x() + middle.x(), coverRect.y() + middle.y()) & 0xFFFFFF);
-        }
+        const std::optional<platform::Surface> captured = platform::CaptureBehind(cover, coverRect);
+        ASSERT_TRUE(captured);
+        // The backdrop and the window above, nothing of the cover.
+        const QImage& picture = captured->Image();
+        EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFF);
+        const QPoint middle(coverRect.width() / 2, coverRect.height() / 2);
+        EXPECT_EQ(picture.pixel(middle) & 0xFFFFFF,
+                  Pattern(coverRect.x() + middle.x(), coverRect.y() + middle.y()) & 0xFFFFFF);
         EXPECT_TRUE(cover.isVisible());
         EXPECT_TRUE(lmd::test::StandsAbove(above, cover)) << "the window came back above the one over it";
         above.hide();
@@ -186,8 +195,114 @@ TEST_F(ScreenCaptureTest, BehindAHiddenWindowIsAPlainCapture)
     const QRect area(150, 120, 60, 40);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return ShowsPattern(platform::CaptureScreen(area).Image(), area.topLeft()); }));
-    EXPECT_TRUE(ShowsPattern(platform::CaptureBehind(cover, area).Image(), area.topLeft()));
+    const std::optional<platform::Surface> picture = platform::CaptureBehind(cover, area);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(ShowsPattern(picture->Image(), area.topLeft()));
     EXPECT_FALSE(cover.isVisible());
+}
+
+// The window's _NET_WM_WINDOW_OPACITY as its X window has it (nothing: none).
+std::optional<unsigned long> XOpacity(const QWidget& window)
+{
+    Display* const display = platform::XDisplay();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, platform::CurrentXWindow(window),
+                       XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False), 0, 1, False, XA_CARDINAL, &type,
+                       &format, &count, &left, &data);
+    std::optional<unsigned long> value;
+    if (data && count == 1)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+// Pixels of the picture with as much red as the round window's magenta shows,
+// whole or blended with the desktop below it: no other window there (nor
+// the shadow a compositing manager casts) has that much.
+int MagentaPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += qRed(picture.pixel(x, y)) >= 128;
+    return count;
+}
+
+// A round window of a colour the plain desktop below it does not have, with a
+// window it owns over its middle: the picture behind it is the desktop and the
+// owned window, whether it stands still, is re-shaped every few milliseconds
+// meanwhile (as the clock's stealth hole follows the pointer) or is
+// translucent. Afterwards it shows as before, with the last shape given to it,
+// its opacity, and the owned window above it.
+TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
+{
+    const QRgb desktopColour = qRgb(40, 80, 120);
+    const QRect roundRect(660, 400, 240, 240);
+    const QRegion round(0, 0, roundRect.width(), roundRect.height(), QRegion::Ellipse);
+    const QRect ownedRect(740, 480, 60, 60);
+    PaintedWindow desktop(QRect(560, 300, 440, 440), QColor(desktopColour));
+    desktop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
+
+    struct Case
+    {
+        const char* name; // also the screenshot's
+        qreal opacity;
+        int reshapeEveryMs; // 0: never
+    };
+    const Case cases[] = {
+        {"screen_capture_round_still", 1.0, 0},
+        {"screen_capture_round_reshaped", 1.0, 3},
+        {"screen_capture_round_translucent", 0.7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintedWindow window(roundRect, QColor(255, 0, 255));
+        platform::SetWindowRgn(window, round);
+        window.setWindowOpacity(c.opacity);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        PaintedWindow owned(ownedRect, QColor(0, 160, 0));
+        platform::SetOwner(owned, window);
+        owned.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owned));
+        ASSERT_TRUE(lmd::test::StandsAbove(owned, window));
+        const QRect probe(roundRect.topLeft() + QPoint(180, 60), QSize(4, 4)); // never in the hole below
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ShowsOnScreen(probe, desktopColour); }));
+        const std::optional<unsigned long> opacity = XOpacity(window);
+
+        // A hole that wanders over the window, its shape changed on a timer.
+        QRegion last = round;
+        int step = 0;
+        QTimer reshape;
+        reshape.callOnTimeout([&] {
+            step = (step + 7) % 130;
+            last = round.subtracted(QRegion(50, 30 + step, 40, 40));
+            platform::SetWindowRgn(window, last);
+        });
+        if (c.reshapeEveryMs > 0)
+            reshape.start(c.reshapeEveryMs);
+        const std::optional<platform::Surface> captured = platform::CaptureBehind(window, roundRect);
+        reshape.stop();
+        EXPECT_EQ(last != round, c.reshapeEveryMs > 0) << "re-shaped while the picture was taken";
+
+        ASSERT_TRUE(captured);
+        const QImage& picture = captured->Image();
+        lmd::test::SaveScreen(picture, c.name);
+        ASSERT_EQ(picture.size(), roundRect.size());
+        EXPECT_EQ(MagentaPixels(picture), 0);
+
+        EXPECT_EQ(lmd::test::ShapeRegion(window, lmd::test::XShape::Bounding), last);
+        EXPECT_EQ(lmd::test::ShapeRegion(window, lmd::test::XShape::Input), last);
+        EXPECT_EQ(XOpacity(window), opacity);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ShowsOnScreen(probe, desktopColour); }));
+        EXPECT_TRUE(lmd::test::StandsAbove(owned, window));
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xlib.h>
@@ -191,6 +193,67 @@ TEST_F(WindowRegionTest, RegionAndClassAreKeptOnEachNewXWindow)
         }));
         EXPECT_TRUE(front.mask().isEmpty());
     }
+}
+
+// While a hold keeps the window's pixels off the screen, the window has no
+// pixels (an empty bounding shape) and takes no clicks, on each X window Qt
+// makes for it meanwhile too; regions set meanwhile are recorded, and the
+// window takes the last one when the last of the nested holds ends.
+TEST_F(WindowRegionTest, AHoldKeepsThePixelsAwayAndTheLastRegionComesAfterIt)
+{
+    const QRegion ellipse(0, 0, 200, 160, QRegion::Ellipse);
+    const QPoint inside(150, 80); // inside every region below
+    struct Case
+    {
+        const char* name;
+        QRegion before;
+        std::vector<QRegion> meanwhile;
+        bool newXWindow; // Qt makes the window a new X window meanwhile
+        QRegion after;   // empty: no shape, the whole rectangle
+    };
+    const Case cases[] = {
+        {"no region, none meanwhile", {}, {}, false, {}},
+        {"a region, none meanwhile", region, {}, false, region},
+        {"no region, one meanwhile", {}, {ellipse}, false, ellipse},
+        {"a region, two meanwhile, the last none", region, {ellipse, QRegion()}, false, {}},
+        {"a region, one meanwhile and a new X window", region, {ellipse}, true, ellipse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SetWindowRgn(front, c.before);
+        {
+            const platform::WindowPixelsHidden outer(front);
+            {
+                const platform::WindowPixelsHidden inner(front);
+                for (const QRegion& r : c.meanwhile)
+                    platform::SetWindowRgn(front, r);
+                if (c.newXWindow) {
+                    const unsigned long before = platform::CurrentXWindow(front);
+                    front.setWindowFlag(Qt::WindowStaysOnTopHint, !front.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                    front.show();
+                    ASSERT_NE(platform::CurrentXWindow(front), before);
+                }
+            }
+            EXPECT_EQ(platform::GetWindowRgn(front), c.after);
+            EXPECT_EQ(ShapeRegion(front, XShape::Bounding), QRegion());
+            const int before = behind.presses;
+            ASSERT_TRUE(lmd::test::Click(OnScreen(inside)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return behind.presses == before + 1; }));
+        }
+        const QRegion shape = c.after.isEmpty() ? QRegion(front.rect()) : c.after;
+        EXPECT_EQ(ShapeRegion(front, XShape::Bounding), shape);
+        EXPECT_EQ(ShapeRegion(front, XShape::Input), shape);
+        front.raise(); // over the window behind again, which the click may have raised
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return ScreenPixel(OnScreen(inside)) == (kFront.rgb() & 0xFFFFFF); }));
+    }
+    EXPECT_EQ(front.presses, 0);
+
+    // A window may end while its pixels are held away.
+    auto doomed = std::make_unique<Plain>(QRect(500, 80, 50, 50), kFront);
+    doomed->show();
+    const platform::WindowPixelsHidden hold(*doomed);
+    doomed.reset();
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+// The running clock looking again at the desktop behind it, as windows open and
+// move beside it, on each test desktop (a window manager alone, or with a
+// compositing manager): the stored desktop never holds the clock itself, not
+// even while the stealth hole follows the pointer; and a look that cannot be
+// made without the clock keeps the desktop stored before.
+#include "app/hint_dlg.h"
+#include "app/lumidial.h"
+#include "tests/app/clock_screen_fixture.h"
+#include "tests/app/clock_window_fixture.h"
+#include "tests/support/screens.h"
+#include "tests/support/shown_windows.h"
+#include "tests/support/window_shape.h"
+#include "tests/support/xdotool.h"
+
+#include <QElapsedTimer>
+#include <QPalette>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using namespace lmd::test;
+
+// A frameless window of one colour.
+std::unique_ptr<QWidget> PlainWindow(const QRect& rect, QRgb colour, Qt::WindowFlags extra = {})
+{
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | extra);
+    window->setGeometry(rect);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(colour));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    return window;
+}
+
+constexpr QRgb kBeside = 0x008000; // the window beside the clock
+
+// Pixels in which two pictures of one size differ.
+int Mismatches(const QImage& picture, const QImage& expected)
+{
+    int count = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            count += Colour(picture, x, y) != Colour(expected, x, y);
+    return count;
+}
+
+// Whether the screen where the clock stands shows the picture once the clock
+// is hidden (whatever the desktop draws there: windows, their shadows); the
+// clock shows again afterwards.
+bool ShowsWithoutTheClock(CLumidial& window, const QImage& picture)
+{
+    const QRect place = window.geometry();
+    window.hide();
+    const bool shows =
+        QTest::qWaitFor([&] { return Mismatches(platform::CaptureScreen(place).Image(), picture) == 0; });
+    if (!shows)
+        SaveScreen(platform::CaptureScreen(place).Image(), "clock_capture_without_clock");
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) && shows;
+}
+
+// The desktop the tests run on, for the screenshots' names.
+QString DesktopName()
+{
+    return qEnvironmentVariable("LMD_TEST_DESKTOP", QStringLiteral("openbox"));
+}
+
+class ClockCaptureTest : public ClockScreenTest
+{
+protected:
+    // The clock with hands, frame and seconds readout, its time running sixty
+    // times as fast as the real one, so that its hands stand elsewhere at each look.
+    CLumidial& StartClock()
+    {
+        Settings().UseShaderMojiban = false;
+        Settings().DigitalWatch = true;
+        Settings().DigiSec = true;
+        CLumidial& window = ShowClock(10, 8, 0);
+        auto running = std::make_shared<QElapsedTimer>();
+        running->start();
+        window.SetTimeSource([running] {
+            const qint64 seconds = running->elapsed() * 60 / 1000;
+            return LocalDateTime{2024, 5, 17, 10, static_cast<int>(8 + seconds / 60 % 50),
+                                 static_cast<int>(seconds % 60), 0};
+        });
+        EXPECT_TRUE(WaitForFramePainted(Settings().FrameType));
+        return window;
+    }
+};
+
+// Each time a window moves beside the clock, the overlap check
+// looks at the desktop again; the stored desktop is then what the screen shows
+// there without the clock. With stealth on and the pointer over the clock, the
+// hole follows the pointer every 20 ms meanwhile, re-shaping the clock.
+TEST_F(ClockCaptureTest, TheStoredDesktopNeverHoldsTheClock)
+{
+    struct Case
+    {
+        const char* name;
+        bool stealth;
+    };
+    const QString away = QStringLiteral("900"); // the pointer's place off the clock: (900, 900)
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", away, away}));
+    CHintDlg::SetSuppressed(true);
+    for (const Case& c : {Case{"still", false}, Case{"stealth", true}}) {
+        SCOPED_TRACE(c.name);
+        Settings().Stealth = c.stealth;
+        CLumidial& window = StartClock();
+        const QRect clockRect = window.geometry();
+        // A window away from the clock, to be moved beside it.
+        const std::unique_ptr<QWidget> beside = PlainWindow(QRect(600, 500, 100, 100), kBeside);
+        beside->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(beside.get()));
+        QTest::qWait(kOverlapMs + 300); // the first overlap check records the windows under the clock
+
+        const MessageCounter recaptures(window, platform::WM_RECAPTURE_BACKGROUND);
+        for (const QPoint place : {QPoint(80, -30), QPoint(60, 50), QPoint(-40, 70)}) {
+            SCOPED_TRACE(QStringLiteral("beside at %1,%2").arg(place.x()).arg(place.y()).toStdString());
+            if (c.stealth) {
+                const QPoint centre = clockRect.center();
+                ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
+            }
+            const int before = recaptures.count;
+            beside->move(clockRect.topLeft() + place);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return recaptures.count > before; }, 3 * kOverlapMs));
+            // The look has taken the window beside the clock in.
+            const QPoint inside = (beside->geometry() & clockRect).center() - clockRect.topLeft();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return Colour(window.Snapshot().Image(), inside.x(), inside.y()) == kBeside; }));
+            const QImage stored = window.Snapshot().Image();
+            if (c.stealth) {
+                ASSERT_TRUE(Xdotool({"mousemove", "--sync", away, away}));
+            }
+            EXPECT_TRUE(ShowsWithoutTheClock(window, stored));
+        }
+        // The clock as it shows after these looks, whole (the pointer is away):
+        // one set of hands over the desktop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.HoleRegion().isEmpty(); }));
+        EXPECT_TRUE(WaitForFramePainted(Settings().FrameType));
+        const QString shot = QStringLiteral("clock_capture_%1_%2").arg(c.name, DesktopName());
+        SaveScreen(platform::CaptureScreen(clockRect.adjusted(-60, -60, 60, 60)).Image(), shot);
+        SaveScreen(window.Snapshot().Image(), shot + "_stored");
+        clock.reset();
+    }
+    CHintDlg::SetSuppressed(false);
+}
+
+// A window over the whole clock hides it: the clock cannot see the desktop
+// behind itself, keeps the one it has, and shows again as it was.
+TEST_F(ClockCaptureTest, ALookThatCannotBeMadeWithoutTheClockKeepsTheLastDesktop)
+{
+    Settings().TopMost = false;
+    CLumidial& window = StartClock();
+    const QImage stored = window.Snapshot().Image();
+
+    const std::unique_ptr<QWidget> over =
+        PlainWindow(window.geometry().adjusted(-20, -20, 20, 20), 0xC08020, Qt::WindowStaysOnTopHint);
+    over->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(over.get()));
+    ASSERT_TRUE(StandsAbove(*over, window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Colour(Screen(), 65, 65) == 0xC08020; }));
+
+    platform::SendAppMessage(platform::WM_RECAPTURE_BACKGROUND);
+    EXPECT_EQ(Mismatches(window.Snapshot().Image(), stored), 0);
+    EXPECT_EQ(ShapeRegion(window, XShape::Bounding), window.WindowRegion());
+    over->hide();
+    EXPECT_TRUE(WaitForFramePainted(Settings().FrameType));
+}
+
+} // namespace

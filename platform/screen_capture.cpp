@@ -264,10 +264,32 @@ public:
         }
     }
 
+    // Waits until the screen shows the window again somewhere it has pixels
+    // now, differing from `without`, the picture taken without it: it has
+    // repainted and a compositing manager has painted it anew. A look that
+    // comes next then sees the window's pixels go. Bounded: a window that looks
+    // just like what lies behind it never shows a difference.
+    void AwaitReturn(const QImage& without) const
+    {
+        if (!window_)
+            return;
+        const Look away{without, visible_.topLeft()};
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kReturnLimitMs) {
+            const Look now = LookNow();
+            if (now.picture.isNull() || ShowsOther(now, away, away, PixelsOnScreen(*window_, visible_)))
+                return;
+            ProcessEventsFor(kLookStepMs);
+        }
+    }
+
 private:
     // How long the area must stay the same once the window's pixels are gone
     // (other programs' windows below repaint at their own pace).
     static constexpr qint64 kQuietMs = 10;
+    // The longest wait for the window to show again after a picture.
+    static constexpr qint64 kReturnLimitMs = 250;
 
     Look LookNow() const
     {
@@ -353,6 +375,7 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     }
     if (picture.isNull())
         return std::nullopt;
+    departure.AwaitReturn(picture);
     return ToSurface(area, picture, visible);
 }
 

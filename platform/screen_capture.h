@@ -37,7 +37,9 @@ inline constexpr int kCaptureBehindLimitMs = 1000;
 //  - and the area has stayed the same for a few milliseconds (the windows
 //    below have repainted); an area that never stops changing gives the last
 //    look at the end of the wait.
-// Then the window has its opacity back and takes the last region set on it.
+// Then the window has its opacity back and takes the last region set on it,
+// and the capture waits (a quarter of a second at most) until the screen shows
+// the window again, so that a capture right after it sees the window go.
 // The picture does not hold the window itself, with one limit: without a
 // compositing manager, a window of another program below it that has no
 // background of its own and takes longer than that quiet time to repaint may

@@ -236,8 +236,9 @@ int MagentaPixels(const QImage& picture)
 // A round window of a colour the plain desktop below it does not have, with a
 // window it owns over its middle: the picture behind it is the desktop and the
 // owned window, whether it stands still, is re-shaped every few milliseconds
-// meanwhile (as the clock's stealth hole follows the pointer) or is
-// translucent. Afterwards it shows as before, with the last shape given to it,
+// meanwhile (as the clock's stealth hole follows the pointer), is
+// translucent, or is looked behind twice in a row (the second time before a
+// compositing manager may have shown it again). Afterwards it shows as before, with the last shape given to it,
 // its opacity, and the owned window above it.
 TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
 {
@@ -254,11 +255,13 @@ TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
         const char* name; // also the screenshot's
         qreal opacity;
         int reshapeEveryMs; // 0: never
+        int captures;       // one right after the other
     };
     const Case cases[] = {
-        {"screen_capture_round_still", 1.0, 0},
-        {"screen_capture_round_reshaped", 1.0, 3},
-        {"screen_capture_round_translucent", 0.7, 0},
+        {"screen_capture_round_still", 1.0, 0, 1},
+        {"screen_capture_round_reshaped", 1.0, 3, 1},
+        {"screen_capture_round_translucent", 0.7, 0, 1},
+        {"screen_capture_round_twice", 1.0, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,15 +290,17 @@ TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
         });
         if (c.reshapeEveryMs > 0)
             reshape.start(c.reshapeEveryMs);
-        const std::optional<platform::Surface> captured = platform::CaptureBehind(window, roundRect);
+        for (int capture = 1; capture <= c.captures; ++capture) {
+            SCOPED_TRACE(capture);
+            const std::optional<platform::Surface> captured = platform::CaptureBehind(window, roundRect);
+            ASSERT_TRUE(captured);
+            const QImage& picture = captured->Image();
+            lmd::test::SaveScreen(picture, c.name);
+            ASSERT_EQ(picture.size(), roundRect.size());
+            EXPECT_EQ(MagentaPixels(picture), 0);
+        }
         reshape.stop();
         EXPECT_EQ(last != round, c.reshapeEveryMs > 0) << "re-shaped while the picture was taken";
-
-        ASSERT_TRUE(captured);
-        const QImage& picture = captured->Image();
-        lmd::test::SaveScreen(picture, c.name);
-        ASSERT_EQ(picture.size(), roundRect.size());
-        EXPECT_EQ(MagentaPixels(picture), 0);
 
         EXPECT_EQ(lmd::test::ShapeRegion(window, lmd::test::XShape::Bounding), last);
         EXPECT_EQ(lmd::test::ShapeRegion(window, lmd::test::XShape::Input), last);

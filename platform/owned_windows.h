@@ -3,18 +3,44 @@
 //
 // A window the clock opens (a dialog, a popup, a message box, a ticker) is
 // owned by the window that opens it: it always stands above its owner, and
-// while the owner is kept on top of other windows, so is it. Under a window
-// manager that follows the freedesktop hints this is the window manager's work,
-// told through WM_TRANSIENT_FOR, which names the owner's X window as it is now
-// (Qt makes the owner a new X window when its stays-on-top flag changes; the
-// owned windows follow). Without one, the owned windows are stacked just above
-// their owner each time it or they show.
+// while the owner is kept on top of other windows, so is it. Owners form
+// chains (the clock owns the settings dialog, which owns the time query): a
+// window is kept on top exactly while the window at the top of its chain is,
+// under every window manager, and stands above its owner directly or through
+// the chain.
+//
+// Under a window manager that follows the freedesktop hints this is the
+// window manager's work, told two things of each owned window when it maps
+// the window: its owner, in WM_TRANSIENT_FOR (Qt writes it before each map of
+// a dialog, so an owned window of the plain Qt::Window type becomes a
+// Qt::Dialog), and whether it is kept on top, by the window's own
+// stays-on-top flag, which Qt writes into _NET_WM_STATE before each map.
+// Some window managers (xfwm4) take both only at the map: so when the top of
+// a chain starts or stops being kept on top (the clock's TopMost setting;
+// Qt makes the clock a new X window for it), every window of the chain gets
+// the flag or loses it, and Qt makes each shown one a new X window too,
+// mapped after its owner's. When an owner has a new X window for another
+// reason, WM_TRANSIENT_FOR names it. Without a window manager, the owned
+// windows are stacked just above their owner each time it or they show;
+// window managers that take _NET_RESTACK_WINDOW are asked the same.
 //
 // A modal run is modal to its owner only: the owner takes no input while the
 // dialog is up (it keeps painting); every other window of the program, the
 // clock's menus and the tray icon's included, keeps working. Qt's own window
 // modality is not used for it: Qt blocks every window related to the modal
 // one through owners, and every window of the program is owned by the clock.
+// Several runs may be modal to one owner at once (the stealth hint from the
+// clock's menu and the settings from the tray menu): they are counted per
+// owner, and the owner stays disabled until the last of them ends, in
+// whatever order and however each ends (its dialog finished, hidden or
+// destroyed). The first run finds the owner enabled or not; only an owner it
+// found enabled is enabled again at the end: one disabled before any run
+// began is someone else's to enable.
+//
+// A click on an owner that modal runs keep disabled raises the dialog of the
+// newest run on it and gives that dialog the focus (a dialog that a run of
+// its own keeps disabled passes that on to its newest run's dialog, and so
+// on), so the keyboard goes on working the dialog that waits for an answer.
 //
 // Owned windows and modal dialogs are top-level widgets without a parent
 // widget: a disabled owner would disable its child widgets, and a child widget
@@ -27,23 +53,29 @@ class QWidget;
 namespace platform {
 
 // Makes owner's top-level window the owner of window, now and for every later
-// show of either; a later call names another owner.
+// show of either; a later call names another owner. Gives window the type and
+// the stays-on-top flag that ownership asks for (see above; a shown window
+// shows again as a new X window when they change).
 void SetOwner(QWidget& window, QWidget& owner);
 
-// Stacks the shown windows that owner owns just above it, and theirs above
-// them. Called after owner was raised; each show of the owner does it itself.
+// Gives the windows that owner owns, directly or through others, the
+// stays-on-top flag of the top of their chain, and stacks the shown ones
+// just above owner. Called after owner was raised; each show of the owner
+// does it itself.
 void RaiseOwnedWindows(QWidget& owner);
 
-// Shows dialog as owned by owner (when given) and modal to it: owner is
-// disabled until the dialog finishes (accept, reject, done, its close box, or
-// a plain hide), then enabled again (if it was) and done gets the dialog's
-// result. Returns at once. A dialog destroyed before it finished enables the
-// owner and calls nothing.
+// Shows dialog as owned by owner's window (when given) and modal to it: the
+// owner is disabled until the last modal run on it finishes (accept, reject,
+// done, its close box, a plain hide, or its dialog destroyed), then enabled
+// again (if the first run found it so). When the dialog finishes, done gets
+// its result. Returns at once. A dialog destroyed before it finished ends its
+// run and calls nothing.
 void OpenModal(QDialog& dialog, QWidget* owner, std::function<void(int result)> done);
 
 // The same, waiting in a local event loop until the dialog finishes; returns
-// its result. The program's end ends the loop: then the dialog is still up,
-// the result is QDialog::Rejected, and the caller's frame unwinds.
+// its result. A dialog destroyed while the loop waits ends the wait with
+// QDialog::Rejected. The program's end ends the loop too: then the dialog is
+// still up, the result is QDialog::Rejected, and the caller's frame unwinds.
 int RunModal(QDialog& dialog, QWidget* owner);
 
 } // namespace platform

@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 
 // Xlib last: its macros clash with Qt names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #undef Expose // Xlib's event name, which would hide QEvent::Expose
@@ -143,12 +146,47 @@ public:
     }
 };
 
+// The 32-bit items (atoms, windows, numbers) of a property of the root
+// window, at most `most` of them; none when it is missing or of another type.
+std::vector<unsigned long> RootWindowItems(Display* display, const char* property, Atom type, long most)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, most,
+                           False, type, &actualType, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* const values = reinterpret_cast<const unsigned long*>(data); // Xlib hands them out as longs
+        items.assign(values, values + count);
+    }
+    XFree(data);
+    return items;
+}
+
 } // namespace
 
 Display* XDisplay()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
+}
+
+bool WindowManagerRuns()
+{
+    Display* const display = XDisplay();
+    return display && !RootWindowItems(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).empty();
+}
+
+bool WindowManagerSupports(const char* hint)
+{
+    Display* const display = XDisplay();
+    if (!display || !WindowManagerRuns())
+        return false;
+    const std::vector<unsigned long> supported = RootWindowItems(display, "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), XInternAtom(display, hint, False)) != supported.end();
 }
 
 unsigned long CurrentXWindow(const QWidget& window)

@@ -22,6 +22,14 @@ namespace platform {
 // The application's X display (Xlib's side of Qt's connection); null off X11.
 _XDisplay* XDisplay();
 
+// Whether a window manager that follows the freedesktop hints runs on the
+// application's display (it names itself on the root window).
+bool WindowManagerRuns();
+
+// Whether such a window manager runs and says it supports the hint, an atom
+// name such as "_NET_RESTACK_WINDOW" (listed in the root's _NET_SUPPORTED).
+bool WindowManagerSupports(const char* hint);
+
 // The X window a widget shows in now (0 while it has none). QWidget::winId
 // may still name a native window that a change of window flags has replaced;
 // the widget's QWindow knows the current one.

@@ -1,16 +1,23 @@
 // The windows the clock opens, with the clock kept on top of every window (as
 // a first start sets it) and standing over them, under the test display's
-// window manager: each stays above the clock and takes the clicks on the part
-// the clock overlaps, also after the clock changed its stays-on-top flag (a
-// new X window), looked at the desktop behind it or grew. And none of them
-// freezes the rest: the time query and a ticker's error box wait only for
-// their owner, so the clock's menu, the tray menu's exit and the other tickers
-// keep working.
+// window manager: each stays above the clock, shows its controls where the
+// clock overlaps them and takes the clicks there, also after the clock was
+// clicked, changed its stays-on-top flag (a new X window), looked at the
+// desktop behind it or grew; each is kept on top of other windows exactly
+// while the clock is. A click on the clock while a dialog keeps it disabled
+// hands the keyboard to that dialog. And none of them freezes the rest: the
+// time query and a ticker's error box wait only for their owner, so the
+// clock's menu, the tray menu's exit and the other tickers keep working.
+//
+// Every check of the stacking or the focus reads the desktop once it has
+// settled.
 #include "app/alarm_dlg.h"
+#include "app/hint_dlg.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/x11_window.h"
 #include "rss/rss_dlg.h"
 #include "rss/scroll_link.h"
 #include "settings/prop_page5.h"
@@ -18,11 +25,13 @@
 #include "settings/property_page.h"
 #include "settings/settings_dialog.h"
 #include "tests/app/lmd_app_fixture.h"
+#include "tests/support/foreign_window.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/xdotool.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -39,6 +48,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -58,6 +69,30 @@ QLineEdit* ReadOnlyField(const QWidget& window)
             return field;
     }
     return nullptr;
+}
+
+// The share of the control's pixels that the screen shows as the control
+// draws them, once the screen there has settled (several reads in a row
+// agree; the clock's hands would keep changing it).
+double ShownShare(QWidget& control)
+{
+    const QRect area(control.mapToGlobal(QPoint(0, 0)), control.size());
+    constexpr int kAgreeingReads = 3;
+    QImage shown;
+    for (int read = 0, agreeing = 0; read < 100 && agreeing < kAgreeingReads; ++read) {
+        QTest::qWait(50);
+        const QImage now = GrabScreen().copy(area);
+        agreeing = now == shown ? agreeing + 1 : 1;
+        shown = now;
+    }
+    const QImage drawn = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (drawn.size() != shown.size())
+        return 0;
+    int same = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            same += (drawn.pixel(x, y) & 0xFFFFFF) == (shown.pixel(x, y) & 0xFFFFFF);
+    return static_cast<double>(same) / (drawn.width() * drawn.height());
 }
 
 // Runs steps inside the dialog of type T that `open` runs modally (open
@@ -84,7 +119,8 @@ void InModalDialog(const std::function<void()>& open, const std::function<void(T
 }
 
 // The program started from an INI file that keeps the clock on top, with a
-// feed list for its tickers.
+// feed list for its tickers. The clock's picture is all magenta (a full
+// colour filter), a colour no control of its windows shows.
 class OwnedWindowsTest : public ::testing::Test
 {
 protected:
@@ -93,6 +129,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         platform::paths::SetExeDirOverride(folder.path());
         ASSERT_TRUE(WriteFile(File("LMD.ini"), QuietIni("StartX=100\nStartY=100\nTopMost=1\nZoom=200\n") +
+                                                   "[EFFECT]\nEffectPtn0=1\nFilterColor=#ff00ff\nFilterAlpha=255\n"
                                                    "[ALARM]\nEnable1=1\nAlarmMsg1=owned\n"));
         mainWindow = theApp.InitInstance();
         ASSERT_TRUE(mainWindow);
@@ -143,7 +180,7 @@ protected:
         SCOPED_TRACE(after);
         const QPoint point = target();
         ClockOver(point);
-        EXPECT_TRUE(StandsAbove(window, *clock)) << "the clock stands above the window";
+        EXPECT_TRUE(SettledDesktop().StandsAbove(window, *clock)) << "the clock stands above the window";
         EXPECT_TRUE(ClickReaches(point, window)) << "the click did not reach the window";
     }
 
@@ -184,6 +221,77 @@ protected:
         QWidget* const button = settings.PageInfo(versionPage).pWnd->GetDlgItem(CPropPage5::IDC_SNTP);
         ASSERT_TRUE(button);
         InModalDialog<CPropPage6>([button] { QTest::mouseClick(button, Qt::LeftButton); }, steps);
+    }
+
+    // A point of the clock that no shown window of the program covers, or
+    // nullopt: one of four well inside its round shape.
+    std::optional<QPoint> FreePointOfTheClock() const
+    {
+        const QPoint centre = clock->geometry().center();
+        const int reach = clock->width() * 2 / 5;
+        for (const QPoint step : {QPoint(0, reach), QPoint(-reach, 0), QPoint(reach, 0), QPoint(0, -reach)}) {
+            const QPoint point = centre + step;
+            bool covered = false;
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                covered |= window != clock && window->isVisible() && window->frameGeometry().contains(point);
+            if (!covered)
+                return point;
+        }
+        return std::nullopt;
+    }
+
+    // Runs the stealth hint from the clock's command; steps run inside it,
+    // then it is cancelled and stealth mode, which that switched on, off again.
+    void RunHint(const std::function<void(CHintDlg&)>& steps) const
+    {
+        InModalDialog<CHintDlg>([this] { clock->OnCommand(ID_STEALTH); }, steps);
+        if (theApp.AppSettings.Stealth)
+            clock->OnCommand(ID_STEALTH);
+    }
+
+    // Rings alarm 1 at once; steps run while its popup is up, then the clock
+    // closes it.
+    static void WithAlarmPopup(const std::function<void(CAlarmDlg&)>& steps)
+    {
+        platform::SendAppMessage(platform::WM_ALARM_SNOOZE, 0, 50); // rings again in 50 ms
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CAlarmDlg>() != nullptr; }, 10000));
+        CAlarmDlg& popup = *ShownWindow<CAlarmDlg>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        steps(popup);
+        platform::SendAppMessage(platform::WM_ALARM_CLOSED, 0);
+    }
+
+    // Steps run while an owned window is up, given it and the control of it
+    // that the tests put the clock over.
+    using WindowSteps = std::function<void(QWidget& window, QWidget& control)>;
+    struct OwnedWindowCase
+    {
+        const char* name;
+        // Opens the window, runs the steps while it is up, and closes it.
+        std::function<void(const WindowSteps&)> with;
+    };
+
+    // The windows the clock opens that stand over it, each with a control
+    // near its edge, so that the clock over the control also shows beside
+    // the window.
+    std::vector<OwnedWindowCase> OwnedWindowCases() const
+    {
+        return {
+            {"the settings dialog",
+             [this](const WindowSteps& steps) {
+                 RunSettings([&](CSettingsDialog& settings) {
+                     steps(settings, *settings.Controls().Item(CSettingsDialog::IDCANCEL));
+                 });
+             }},
+            {"the stealth hint",
+             [this](const WindowSteps& steps) {
+                 RunHint([&](CHintDlg& hint) { steps(hint, *hint.Controls().Item(CHintDlg::IDC_CHECK_HIDE)); });
+             }},
+            {"an alarm popup",
+             [](const WindowSteps& steps) {
+                 WithAlarmPopup([&](CAlarmDlg& popup) { steps(popup, *popup.SnoozeList()); });
+             }},
+        };
     }
 
     QTemporaryDir folder;
@@ -258,6 +366,113 @@ TEST_F(OwnedWindowsTest, ATickersErrorBoxStaysAboveTheClock)
     ASSERT_TRUE(label);
     ExpectAboveTheClockThroughout(box, [&] { return Middle(*label); });
     box.accept();
+}
+
+// The clock over a control of each window, near its edge: the window stands
+// above the clock and the screen shows the control, also after a real click
+// on the clock beside the window (a short click re-captures the desktop; on a
+// clock that a dialog keeps disabled it hands the focus to the dialog).
+TEST_F(OwnedWindowsTest, EachWindowShowsItsControlsOverTheTopMostClock)
+{
+    for (const OwnedWindowCase& c : OwnedWindowCases()) {
+        SCOPED_TRACE(c.name);
+        c.with([&](QWidget& window, QWidget& control) {
+            ClockOver(Middle(control));
+            const auto expectShown = [&](const char* after) {
+                SCOPED_TRACE(after);
+                EXPECT_TRUE(SettledDesktop().StandsAbove(window, *clock)) << "the clock stands above the window";
+                EXPECT_GT(ShownShare(control), 0.9) << "the clock hides the control";
+                SaveScreen(GrabScreen(),
+                           QStringLiteral("owned_windows_%1_%2").arg(c.name, after).replace(QLatin1Char(' '), '_'));
+            };
+            expectShown("as it opened");
+            const std::optional<QPoint> beside = FreePointOfTheClock();
+            ASSERT_TRUE(beside);
+            Click(*beside);
+            expectShown("after a click on the clock");
+        });
+    }
+}
+
+// Another program's window mapped over each window and the clock, which puts
+// it on top of the windows that are not kept on top: under them while the
+// clock is kept on top, above them once TopMost is off, and under them again
+// once it is on again.
+TEST_F(OwnedWindowsTest, EachWindowIsKeptOnTopExactlyWhileTheClockIs)
+{
+    for (const OwnedWindowCase& c : OwnedWindowCases()) {
+        SCOPED_TRACE(c.name);
+        c.with([&](QWidget& window, QWidget& control) {
+            ClockOver(Middle(control));
+            for (const bool onTop : {true, false, true}) {
+                SCOPED_TRACE(onTop ? "TopMost on" : "TopMost off");
+                platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 1 : 0);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(clock));
+                SettledDesktop(); // a new X window for the clock, mapped on top of its layer
+                const ForeignWindow other(window.frameGeometry().united(clock->geometry()));
+                const DesktopState desktop = SettledDesktop();
+                EXPECT_EQ(desktop.StandsAbove(platform::CurrentXWindow(window), other.Id()), onTop);
+                EXPECT_EQ(desktop.StandsAbove(platform::CurrentXWindow(*clock), other.Id()), onTop);
+                EXPECT_TRUE(desktop.StandsAbove(window, *clock));
+            }
+        });
+    }
+}
+
+// A real click on the clock beside a dialog that keeps it disabled: the
+// dialog stands above it, is the active window and has the keyboard focus,
+// and a real key that ends it reaches it.
+TEST_F(OwnedWindowsTest, AClickOnTheDisabledClockHandsTheKeyboardToItsDialog)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::function<void(QDialog&)>&)> with;
+        const char* key;
+        int result;
+    };
+    const Case cases[] = {
+        // Escape does nothing there: Return chooses its default button, OK.
+        {"the settings dialog",
+         [this](const auto& steps) { RunSettings([&](CSettingsDialog& settings) { steps(settings); }); }, "Return",
+         QDialog::Accepted},
+        {"the stealth hint", [this](const auto& steps) { RunHint([&](CHintDlg& hint) { steps(hint); }); }, "Escape",
+         QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.with([&](QDialog& dialog) {
+            ClockOver(dialog.frameGeometry().bottomLeft());
+            const std::optional<QPoint> beside = FreePointOfTheClock();
+            ASSERT_TRUE(beside);
+            Click(*beside);
+            const DesktopState desktop = SettledDesktop();
+            EXPECT_EQ(desktop.active, platform::CurrentXWindow(dialog));
+            EXPECT_EQ(desktop.focus, platform::CurrentXWindow(dialog));
+            EXPECT_EQ(QApplication::activeWindow(), &dialog);
+            EXPECT_TRUE(desktop.StandsAbove(dialog, *clock));
+            Xdotool({"key", c.key});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+            EXPECT_EQ(dialog.result(), c.result);
+        });
+    }
+}
+
+// The stealth hint, then the settings dialog, both modal to the clock; the
+// hint ends first: the clock waits for the settings dialog still.
+TEST_F(OwnedWindowsTest, TheClockWaitsForTheLastOfItsDialogs)
+{
+    bool ended = false;
+    RunHint([&](CHintDlg& hint) {
+        RunSettings([&](CSettingsDialog&) {
+            EXPECT_FALSE(clock->isEnabled());
+            hint.reject();
+            EXPECT_FALSE(clock->isEnabled()) << "the settings dialog is still open";
+            ended = !hint.isVisible();
+        });
+        EXPECT_TRUE(clock->isEnabled());
+    });
+    EXPECT_TRUE(ended);
 }
 
 // --- nothing but the owner waits -----------------------------------------------------

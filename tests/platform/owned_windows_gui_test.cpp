@@ -1,15 +1,21 @@
 // Owned windows and modal runs on the test display: an owned window stands
 // above its owner, kept on top or not, through the owner's raises, hides and
-// re-created X windows; clicks on it reach it where it covers the owner. A
-// modal run keeps its owner from input and nothing else.
+// re-created X windows; clicks on it reach it where it covers the owner; it is
+// kept on top of other windows exactly while its owner is. A modal run keeps
+// its owner from input and nothing else, counted with the other runs on the
+// same owner; a click on the owner hands the focus to the dialog that waits.
 //
 // The stacking cases run under the test display's window manager (openbox),
 // and once more, in a process of their own, on an X display without any.
+// Every check of the stacking or the focus reads the desktop once it has
+// settled.
 #include "platform/owned_windows.h"
 #include "platform/x11_window.h"
+#include "tests/support/foreign_window.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/xdotool.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QProcess>
@@ -65,8 +71,17 @@ protected:
     {
         SCOPED_TRACE(after);
         EXPECT_EQ(TransientFor(owned), platform::CurrentXWindow(owner));
-        EXPECT_TRUE(StandsAbove(owned, owner));
+        EXPECT_TRUE(SettledDesktop().StandsAbove(owned, owner));
         EXPECT_TRUE(ClickReaches(kOverlap, owned));
+    }
+
+    // Shows a window that the owned window owns, overlapping it.
+    void ShowOwnedByOwned(QDialog& window)
+    {
+        window.setGeometry(450, 400, 200, 200);
+        platform::SetOwner(window, owned);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
     QWidget owner{nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint};
@@ -101,22 +116,49 @@ TEST_F(OwnedWindowsStackingTest, TheOwnedWindowStaysAboveItsOwnerKeptOnTop)
 TEST_F(OwnedWindowsStackingTest, WhatAnOwnedWindowOwnsStaysAboveBoth)
 {
     QDialog second;
-    second.setGeometry(450, 400, 200, 200);
-    platform::SetOwner(second, owned);
-    second.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
-    EXPECT_TRUE(StandsAbove(second, owned));
+    ASSERT_NO_FATAL_FAILURE(ShowOwnedByOwned(second));
+    EXPECT_TRUE(SettledDesktop().StandsAbove(second, owned));
 
     owner.hide();
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    EXPECT_TRUE(StandsAbove(owned, owner));
-    EXPECT_TRUE(StandsAbove(second, owned));
+    const DesktopState desktop = SettledDesktop();
+    EXPECT_TRUE(desktop.StandsAbove(owned, owner));
+    EXPECT_TRUE(desktop.StandsAbove(second, owned));
     EXPECT_TRUE(ClickReaches({500, 450}, second));
 }
 
+// Another program's window mapped over the owned windows, which puts it on
+// top of the windows that are not kept on top: while their owner is kept on
+// top, the owned windows stay above it; once the owner is not, it goes above
+// them; once it is again, they are above it again. What an owned window owns
+// goes through the same. (Runs under window managers only: without one
+// nothing keeps a window on top.)
+TEST_F(OwnedWindowsStackingTest, OwnedWindowsAreKeptOnTopExactlyWhileTheirOwnerIs)
+{
+    QDialog second;
+    ASSERT_NO_FATAL_FAILURE(ShowOwnedByOwned(second));
+
+    for (const bool onTop : {true, false, true}) {
+        SCOPED_TRACE(onTop ? "the owner kept on top" : "the owner not kept on top");
+        if (owner.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+            owner.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+            owner.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+            SettledDesktop(); // the new X window mapped, on top of its layer
+        }
+        const ForeignWindow other(QRect(300, 300, 500, 400));
+        const DesktopState desktop = SettledDesktop();
+        EXPECT_EQ(desktop.StandsAbove(platform::CurrentXWindow(owned), other.Id()), onTop);
+        EXPECT_EQ(desktop.StandsAbove(platform::CurrentXWindow(second), other.Id()), onTop);
+        EXPECT_TRUE(desktop.StandsAbove(owned, owner));
+        EXPECT_TRUE(desktop.StandsAbove(second, owned));
+    }
+}
+
 // Every stacking case again, on an X display of its own that no window
-// manager runs on: the program keeps the order itself.
+// manager runs on: the program keeps the order itself. (Keeping windows on
+// top of others is a window manager's work: that case stays out.)
 TEST(OwnedWindowsWithoutWindowManagerTest, EveryStackingCaseHolds)
 {
     if (qEnvironmentVariableIsSet(kNoWindowManager))
@@ -133,7 +175,8 @@ TEST(OwnedWindowsWithoutWindowManagerTest, EveryStackingCaseHolds)
     environment.insert(kNoWindowManager, "1");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OwnedWindowsStackingTest.*"});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OwnedWindowsStackingTest.*:-*.OwnedWindowsAreKeptOnTopExactlyWhileTheirOwnerIs"});
     ASSERT_TRUE(child.waitForFinished(300000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
@@ -239,6 +282,126 @@ TEST_F(ModalRunTest, ADialogGoneBeforeItsEndFreesItsOwnerAndTellsNothing)
     QTimer::singleShot(0, &dialog, [this] { dialog.accept(); });
     EXPECT_EQ(platform::RunModal(dialog, &owner), QDialog::Accepted);
     EXPECT_FALSE(owner.isEnabled());
+}
+
+// How a dialog's modal run ends.
+enum class RunEnd
+{
+    Done,    // done() with a result
+    Hide,    // a plain hide()
+    Destroy, // the dialog deleted
+};
+
+TEST_F(ModalRunTest, TheOwnerStaysDisabledUntilTheLastRunOnItEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool olderEndsFirst;
+        RunEnd first;  // how the run that ends first ends
+        RunEnd second; // how the other ends
+        bool disabledBefore = false;
+    };
+    const Case cases[] = {
+        {"older done, then newer done", true, RunEnd::Done, RunEnd::Done},
+        {"newer done, then older done", false, RunEnd::Done, RunEnd::Done},
+        {"older hidden, then newer destroyed", true, RunEnd::Hide, RunEnd::Destroy},
+        {"newer hidden, then older destroyed", false, RunEnd::Hide, RunEnd::Destroy},
+        {"older destroyed, then newer hidden", true, RunEnd::Destroy, RunEnd::Hide},
+        {"newer destroyed, then older done", false, RunEnd::Destroy, RunEnd::Done},
+        {"owner disabled before: older done, then newer hidden", true, RunEnd::Done, RunEnd::Hide, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.setEnabled(!c.disabledBefore);
+        std::unique_ptr<QDialog> older = std::make_unique<QDialog>();
+        std::unique_ptr<QDialog> newer = std::make_unique<QDialog>();
+        int ended = 0;
+        for (QDialog* dialog : {older.get(), newer.get()})
+            platform::OpenModal(*dialog, &owner, [&](int) { ++ended; });
+        const auto end = [&](std::unique_ptr<QDialog>& dialog, RunEnd how) {
+            const int before = ended;
+            switch (how) {
+            case RunEnd::Done:
+                dialog->done(3);
+                break;
+            case RunEnd::Hide:
+                dialog->hide();
+                break;
+            case RunEnd::Destroy:
+                dialog.reset(); // ends the run at once, telling nothing
+                return;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended > before; }, 5000));
+        };
+        end(c.olderEndsFirst ? older : newer, c.first);
+        EXPECT_FALSE(owner.isEnabled()) << "with one run still on it";
+        end(c.olderEndsFirst ? newer : older, c.second);
+        EXPECT_EQ(owner.isEnabled(), !c.disabledBefore) << "with no run left on it";
+    }
+}
+
+TEST_F(ModalRunTest, RunModalEndsWhenItsDialogIsDestroyed)
+{
+    auto doomed = std::make_unique<QDialog>();
+    QTimer::singleShot(0, &owner, [&] { doomed.reset(); }); // inside RunModal's loop
+    // Only a RunModal that waits on would meet this: it ends every loop.
+    bool waitedOn = false;
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    failSafe.callOnTimeout([&] {
+        waitedOn = true;
+        QCoreApplication::exit(1);
+    });
+    failSafe.start(30000);
+    EXPECT_EQ(platform::RunModal(*doomed, &owner), QDialog::Rejected);
+    EXPECT_FALSE(waitedOn) << "RunModal waited on after its dialog had gone";
+    EXPECT_FALSE(doomed);
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+// Two runs on the owner and one on the older run's dialog; real clicks on the
+// owner, and real Escape keys that end the dialog that has the focus.
+TEST_F(ModalRunTest, AClickOnTheDisabledOwnerHandsTheFocusToTheDialogThatWaits)
+{
+    QDialog older;
+    QDialog newer;
+    QDialog ofOlder; // modal to the older dialog
+    const std::pair<QDialog*, QRect> places[] = {{&older, QRect(100, 400, 200, 100)},
+                                                 {&newer, QRect(400, 400, 200, 100)},
+                                                 {&ofOlder, QRect(700, 400, 200, 100)}};
+    for (const auto& [window, place] : places)
+        window->setGeometry(place);
+    platform::OpenModal(older, &owner, nullptr);
+    platform::OpenModal(ofOlder, &older, nullptr);
+    platform::OpenModal(newer, &owner, nullptr);
+
+    struct Step
+    {
+        const char* name;
+        QDialog* focused; // the dialog that the click on the owner focuses, and Escape ends
+    };
+    const Step steps[] = {
+        {"the newest run's dialog", &newer},
+        {"the dialog that keeps the older run's dialog disabled", &ofOlder},
+        {"the older run's dialog, the last one", &older},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The focus elsewhere first, where a click puts it.
+        Click(*otherButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 5000));
+        Click(owner);
+        const DesktopState desktop = SettledDesktop();
+        EXPECT_EQ(desktop.active, platform::CurrentXWindow(*step.focused));
+        EXPECT_EQ(desktop.focus, platform::CurrentXWindow(*step.focused));
+        EXPECT_EQ(QApplication::activeWindow(), step.focused);
+        EXPECT_TRUE(desktop.StandsAbove(*step.focused, owner));
+        Xdotool({"key", "Escape"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !step.focused->isVisible(); }, 5000));
+        EXPECT_EQ(owner.isEnabled(), step.focused == &older);
+    }
+    EXPECT_EQ(ownerClicks, 0);
 }
 
 } // namespace

@@ -8,7 +8,82 @@
 #include <QTest>
 #include <algorithm>
 
+// Xlib last: its macros clash with Qt names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace lmd::test {
+
+namespace {
+
+// The window-typed value of a root window property (0 when there is none).
+Window RootWindowProperty(Display* display, const char* name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window value = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        value = *reinterpret_cast<const unsigned long*>(data); // Xlib hands 32-bit items out as longs
+    XFree(data);
+    return value;
+}
+
+bool HasProperty(Display* display, Window window, Atom property)
+{
+    int count = 0;
+    Atom* const properties = XListProperties(display, window, &count);
+    const bool found = properties && std::find(properties, properties + count, property) != properties + count;
+    XFree(properties);
+    return found;
+}
+
+// Returns once the window manager has handled everything asked of it so far:
+// asked for the frame extents of a window of our own that is never mapped,
+// it answers by setting them on that window, after what came before. Without
+// a window manager, once the X server has.
+void WindowManagerRoundTrip()
+{
+    Display* const display = platform::XDisplay();
+    if (!platform::WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
+        XSync(display, False);
+        return;
+    }
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
+    if (!QTest::qWaitFor([&] { return HasProperty(display, probe, extents); }, 10000))
+        qWarning("The window manager left a request for frame extents unanswered");
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+}
+
+DesktopState ReadDesktop()
+{
+    Display* const display = platform::XDisplay();
+    DesktopState state;
+    for (const platform::TopLevelWindow& window : platform::EnumTopLevelWindows())
+        state.stacking.push_back(window.id);
+    state.active = RootWindowProperty(display, "_NET_ACTIVE_WINDOW");
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    state.focus = focus;
+    return state;
+}
+
+} // namespace
 
 std::optional<std::ptrdiff_t> StackingDepth(const QWidget& window)
 {
@@ -57,6 +132,43 @@ bool ClickReaches(QPoint point, const QWidget& window)
     PressRecorder presses;
     Click(point);
     return QTest::qWaitFor([&] { return presses.Reached(window); }, 5000);
+}
+
+std::optional<std::ptrdiff_t> DesktopState::Depth(unsigned long window) const
+{
+    const auto found = std::find(stacking.begin(), stacking.end(), window);
+    if (window == 0 || found == stacking.end())
+        return std::nullopt;
+    return found - stacking.begin();
+}
+
+bool DesktopState::StandsAbove(unsigned long upper, unsigned long lower) const
+{
+    const auto up = Depth(upper);
+    const auto down = Depth(lower);
+    return up && down && *up < *down;
+}
+
+bool DesktopState::StandsAbove(const QWidget& upper, const QWidget& lower) const
+{
+    return StandsAbove(platform::CurrentXWindow(upper), platform::CurrentXWindow(lower));
+}
+
+DesktopState SettledDesktop()
+{
+    constexpr int kAgreeingReads = 4;
+    constexpr int kReadIntervalMs = 50;
+    constexpr int kMostReads = 200; // a desktop that never settles is read for some 10 s
+    DesktopState last;
+    int agreeing = 0;
+    for (int read = 0; read < kMostReads && agreeing < kAgreeingReads; ++read) {
+        QTest::qWait(kReadIntervalMs);
+        WindowManagerRoundTrip();
+        DesktopState state = ReadDesktop();
+        agreeing = state == last ? agreeing + 1 : 1;
+        last = std::move(state);
+    }
+    return last;
 }
 
 } // namespace lmd::test

@@ -34,6 +34,31 @@ std::optional<std::ptrdiff_t> StackingDepth(const QWidget& window);
 // window manager to have done its part.
 bool StandsAbove(const QWidget& upper, const QWidget& lower);
 
+// The desktop as the window manager keeps it: the stacking order of its
+// windows (X windows, topmost first), the window it calls active and the one
+// with the keyboard focus (0 for none).
+struct DesktopState
+{
+    std::vector<unsigned long> stacking;
+    unsigned long active = 0;
+    unsigned long focus = 0;
+    bool operator==(const DesktopState&) const = default;
+
+    // Where the X window stands, 0 on top; nullopt when it is not listed.
+    std::optional<std::ptrdiff_t> Depth(unsigned long window) const;
+    // Whether both are listed and upper stands above lower.
+    bool StandsAbove(unsigned long upper, unsigned long lower) const;
+    // The same for the X windows the widgets show in now.
+    bool StandsAbove(const QWidget& upper, const QWidget& lower) const;
+};
+
+// The desktop once it has settled: read again and again, a short while apart,
+// each time after a round trip through the window manager (it answers a
+// request sent after everything asked of it before) with the program handling
+// its events in between, until several reads in a row agree. It waits for the
+// desktop to stop changing, never for a state a test wants.
+DesktopState SettledDesktop();
+
 // The top-level windows that real presses of a mouse button reached (a
 // second click at the same place soon after comes as a double click: it
 // counts too), from its making on.

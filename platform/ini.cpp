@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -120,31 +123,16 @@ const Escape* FindEscape(char16_t c, char16_t Escape::*field)
     return nullptr;
 }
 
-// The digit a hexadecimal character stands for, or -1.
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // The UTF-16 unit that "\uXXXX" at the start of text stands for, if it starts so.
 std::optional<char16_t> UnitEscape(QStringView text)
 {
     if (text.size() < 6 || !text.startsWith(u"\\u"))
         return std::nullopt;
-    char16_t unit = 0;
-    for (const QChar c : text.mid(2, 4)) {
-        const int digit = HexDigit(c);
-        if (digit < 0)
-            return std::nullopt;
-        unit = static_cast<char16_t>(unit * 16 + digit);
-    }
+    const QByteArray digits = text.mid(2, 4).toLatin1(); // a character beyond Latin-1 becomes '?'
+    std::uint16_t unit = 0;
+    const auto [end, error] = std::from_chars(digits.cbegin(), digits.cend(), unit, 16);
+    if (error != std::errc{} || end != digits.cend())
+        return std::nullopt;
     return unit;
 }
 

@@ -61,12 +61,6 @@ bool ShowsWithoutTheClock(CLumidial& window, const QImage& picture)
     return QTest::qWaitForWindowExposed(&window) && shows;
 }
 
-// The desktop the tests run on, for the screenshots' names.
-QString DesktopName()
-{
-    return qEnvironmentVariable("LMD_TEST_DESKTOP", QStringLiteral("openbox"));
-}
-
 class ClockCaptureTest : public ClockScreenTest
 {
 protected:
@@ -140,7 +134,7 @@ TEST_F(ClockCaptureTest, TheStoredDesktopNeverHoldsTheClock)
         // one set of hands over the desktop.
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.HoleRegion().isEmpty(); }));
         EXPECT_TRUE(WaitForFramePainted(Settings().FrameType));
-        const QString shot = QStringLiteral("clock_capture_%1_%2").arg(c.name, DesktopName());
+        const QString shot = QStringLiteral("clock_capture_%1").arg(c.name);
         SaveScreen(platform::CaptureScreen(clockRect.adjusted(-60, -60, 60, 60)).Image(), shot);
         SaveScreen(window.Snapshot().Image(), shot + "_stored");
         clock.reset();

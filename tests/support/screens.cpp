@@ -18,7 +18,10 @@ QString ScreensDir()
 
 QString SaveScreen(const QImage& picture, const QString& name)
 {
-    const QString path = QDir(ScreensDir()).filePath(name + ".png");
+    // A test run again under another test desktop keeps the main run's pictures.
+    const QString desktop = qEnvironmentVariable("LMD_TEST_DESKTOP");
+    const QString file = desktop.isEmpty() ? name : name + '_' + desktop;
+    const QString path = QDir(ScreensDir()).filePath(file + ".png");
     picture.save(path, "PNG");
     return path;
 }

@@ -9,7 +9,8 @@ namespace lmd::test {
 // Folder for screenshots (LMD_SCREENS_DIR, else ./screens); created on demand.
 QString ScreensDir();
 
-// Saves the picture as <ScreensDir>/<name>.png and returns the full path.
+// Saves the picture as <ScreensDir>/<name>.png, or <name>_<desktop>.png in a
+// run under another test desktop than the main display's, and returns the full path.
 QString SaveScreen(const QImage& picture, const QString& name);
 
 // The whole X screen, read back from the display (for pixel checks of real windows).

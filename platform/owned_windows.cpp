@@ -41,15 +41,6 @@ QWidget* OwnerOf(const QWidget& window)
     return nullptr;
 }
 
-bool Owns(const QWidget& owner, const QWidget& window)
-{
-    for (const QWidget* up = OwnerOf(window); up; up = OwnerOf(*up)) {
-        if (up == &owner)
-            return true;
-    }
-    return false;
-}
-
 // The window at the top of the chain of owners that window is in (window
 // itself when nothing owns it).
 const QWidget& ChainTop(const QWidget& window)
@@ -76,26 +67,37 @@ std::vector<QWidget*> DirectlyOwnedWindows(const QWidget& owner)
     return owned;
 }
 
-// The shown windows that owner owns, directly or through others, bottom to
-// top as they stand now.
+// The shown windows that owner owns, directly or through others, in the
+// order to stack them above it: each one after the window that owns it, and
+// the windows of one owner bottom to top as they stand now (a hidden one
+// counts as the lowest). Ordered by the stacking alone, they would keep an
+// owned window under its own owned one where a window manager had raised it
+// so at the owner's map (icewm does).
 std::vector<QWidget*> ShownOwnedWindows(const QWidget& owner)
 {
     std::vector<QWidget*> owned;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && CurrentXWindow(*widget) && Owns(owner, *widget))
-            owned.push_back(widget);
-    }
-    if (owned.size() < 2)
-        return owned;
-    const std::vector<TopLevelWindow> stacking = EnumTopLevelWindows(); // topmost first
+    std::vector<TopLevelWindow> stacking; // topmost first; read once it is needed
     const auto depth = [&](const QWidget* widget) {
         const WindowId id = CurrentXWindow(*widget);
         return std::find_if(stacking.begin(), stacking.end(),
                             [id](const TopLevelWindow& w) { return w.id == id; }) -
                stacking.begin();
     };
-    std::stable_sort(owned.begin(), owned.end(),
-                     [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
+    const auto append = [&](const auto& self, const QWidget& from) -> void {
+        std::vector<QWidget*> direct = DirectlyOwnedWindows(from);
+        if (direct.size() > 1) {
+            if (stacking.empty())
+                stacking = EnumTopLevelWindows();
+            std::stable_sort(direct.begin(), direct.end(),
+                             [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
+        }
+        for (QWidget* window : direct) {
+            if (window->isVisible() && CurrentXWindow(*window))
+                owned.push_back(window);
+            self(self, *window); // a hidden window's own windows too
+        }
+    };
+    append(append, owner);
     return owned;
 }
 

@@ -45,11 +45,13 @@ bool HasProperty(Display* display, Window window, Atom property)
 // Returns once the window manager has handled everything asked of it so far:
 // asked for the frame extents of a window of our own that is never mapped,
 // it answers by setting them on that window, after what came before. Without
-// a window manager, once the X server has.
+// a window manager, or with one that has left such a request unanswered
+// (fluxbox lists the request but never answers), once the X server has.
 void WindowManagerRoundTrip()
 {
+    static bool answers = true;
     Display* const display = platform::XDisplay();
-    if (!platform::WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
+    if (!answers || !platform::WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
         XSync(display, False);
         return;
     }
@@ -63,8 +65,9 @@ void WindowManagerRoundTrip()
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
     XFlush(display);
-    if (!QTest::qWaitFor([&] { return HasProperty(display, probe, extents); }, 10000))
-        qWarning("The window manager left a request for frame extents unanswered");
+    answers = QTest::qWaitFor([&] { return HasProperty(display, probe, extents); }, 5000);
+    if (!answers)
+        qWarning("The window manager left a request for frame extents unanswered: the desktop is read without it");
     XDestroyWindow(display, probe);
     XSync(display, False);
 }

@@ -11,6 +11,8 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xatom.h>
@@ -79,7 +81,8 @@ struct Look
 
     QRgb At(int x, int y) const
     {
-        return reinterpret_cast<const QRgb*>(picture.constScanLine(y - origin.y()))[x - origin.x()] & 0xFFFFFF;
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(y - origin.y()))[x - origin.x()] &
+               0xFFFFFF;
     }
 };
 
@@ -197,19 +200,9 @@ public:
 private:
     std::optional<unsigned long> Opacity() const
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long left = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display_, id_, atom_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
-                           &data);
-        std::optional<unsigned long> value;
-        if (data && format == 32 && count == 1)
-            value = *reinterpret_cast<const unsigned long*>(data); // Xlib hands format 32 as longs
-        if (data)
-            XFree(data);
-        return value;
+        const std::vector<unsigned long> items =
+            WindowPropertyItems(id_, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+        return items.empty() ? std::nullopt : std::optional(items.front());
     }
 
     void Set(unsigned long value)
@@ -318,9 +311,9 @@ private:
             return {};
         const QRect bounds = pixels_.boundingRect();
         const QRect inWindow = bounds.translated(-window_->geometry().topLeft());
-        XImage* const image = XGetImage(display_, id_, inWindow.x(), inWindow.y(),
-                                        static_cast<unsigned>(inWindow.width()),
-                                        static_cast<unsigned>(inWindow.height()), AllPlanes, ZPixmap);
+        XImage* const image =
+            XGetImage(display_, id_, inWindow.x(), inWindow.y(), static_cast<unsigned>(inWindow.width()),
+                      static_cast<unsigned>(inWindow.height()), AllPlanes, ZPixmap);
         if (!image)
             return {};
         QImage content;

@@ -146,26 +146,6 @@ public:
     }
 };
 
-// The 32-bit items (atoms, windows, numbers) of a property of the root
-// window, at most `most` of them; none when it is missing or of another type.
-std::vector<unsigned long> RootWindowItems(Display* display, const char* property, Atom type, long most)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> items;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, most,
-                           False, type, &actualType, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* const values = reinterpret_cast<const unsigned long*>(data); // Xlib hands them out as longs
-        items.assign(values, values + count);
-    }
-    XFree(data);
-    return items;
-}
-
 } // namespace
 
 Display* XDisplay()
@@ -174,10 +154,34 @@ Display* XDisplay()
     return x11 ? x11->display() : nullptr;
 }
 
+std::vector<unsigned long> WindowPropertyItems(unsigned long window, const char* property, unsigned long type,
+                                               long most)
+{
+    Display* const display = XDisplay();
+    if (!display)
+        return {};
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, most, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* const values =
+            reinterpret_cast<const unsigned long*>(data); // Xlib hands them out as longs
+        items.assign(values, values + count);
+    }
+    XFree(data);
+    return items;
+}
+
 bool WindowManagerRuns()
 {
     Display* const display = XDisplay();
-    return display && !RootWindowItems(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).empty();
+    return display &&
+           !WindowPropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
 }
 
 bool WindowManagerSupports(const char* hint)
@@ -185,8 +189,10 @@ bool WindowManagerSupports(const char* hint)
     Display* const display = XDisplay();
     if (!display || !WindowManagerRuns())
         return false;
-    const std::vector<unsigned long> supported = RootWindowItems(display, "_NET_SUPPORTED", XA_ATOM, 4096);
-    return std::find(supported.begin(), supported.end(), XInternAtom(display, hint, False)) != supported.end();
+    const std::vector<unsigned long> supported =
+        WindowPropertyItems(DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), XInternAtom(display, hint, False)) !=
+           supported.end();
 }
 
 unsigned long CurrentXWindow(const QWidget& window)

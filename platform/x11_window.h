@@ -13,6 +13,7 @@
 // property once and need not follow Qt's re-creations.
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 struct _XDisplay; // Xlib's Display
@@ -21,6 +22,13 @@ namespace platform {
 
 // The application's X display (Xlib's side of Qt's connection); null off X11.
 _XDisplay* XDisplay();
+
+// The 32-bit items (atoms, windows, numbers) of a property of an X window on
+// the application's display, of the given type (an Atom such as XA_CARDINAL),
+// at most `most` of them; none when the property is missing, of another type
+// or format, or off X11.
+std::vector<unsigned long> WindowPropertyItems(unsigned long window, const char* property, unsigned long type,
+                                               long most = 1);
 
 // Whether a window manager that follows the freedesktop hints runs on the
 // application's display (it names itself on the root window).

@@ -204,21 +204,9 @@ TEST_F(ScreenCaptureTest, BehindAHiddenWindowIsAPlainCapture)
 // The window's _NET_WM_WINDOW_OPACITY as its X window has it (nothing: none).
 std::optional<unsigned long> XOpacity(const QWidget& window)
 {
-    Display* const display = platform::XDisplay();
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, platform::CurrentXWindow(window),
-                       XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False), 0, 1, False, XA_CARDINAL, &type,
-                       &format, &count, &left, &data);
-    std::optional<unsigned long> value;
-    if (data && count == 1)
-        value = *reinterpret_cast<unsigned long*>(data);
-    if (data)
-        XFree(data);
-    return value;
+    const std::vector<unsigned long> items = platform::WindowPropertyItems(
+        platform::CurrentXWindow(window), "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+    return items.empty() ? std::nullopt : std::optional(items.front());
 }
 
 // Pixels of the picture with as much red as the round window's magenta shows,
@@ -238,8 +226,8 @@ int MagentaPixels(const QImage& picture)
 // owned window, whether it stands still, is re-shaped every few milliseconds
 // meanwhile (as the clock's stealth hole follows the pointer), is
 // translucent, or is looked behind twice in a row (the second time before a
-// compositing manager may have shown it again). Afterwards it shows as before, with the last shape given to it,
-// its opacity, and the owned window above it.
+// compositing manager may have shown it again). Afterwards it shows as before, with the last shape given to
+// it, its opacity, and the owned window above it.
 TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
 {
     const QRgb desktopColour = qRgb(40, 80, 120);

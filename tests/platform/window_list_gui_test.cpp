@@ -2,6 +2,7 @@
 // openbox): order, titles, rectangles, visibility, minimised state, owners,
 // and windows that are gone by the time they are described.
 #include "platform/window_list.h"
+#include "platform/x11_window.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -114,19 +115,8 @@ Display* XDisplay()
 // The window manager's list of its windows, bottom of the stack first.
 std::vector<unsigned long> ClientStack()
 {
-    Display* display = XDisplay();
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display),
-                       XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0, 1 << 20, False, XA_WINDOW,
-                       &type, &format, &count, &remaining, &data);
-    const auto* windows = reinterpret_cast<const unsigned long*>(data);
-    std::vector<unsigned long> stack(windows, windows + (data ? count : 0));
-    XFree(data);
-    return stack;
+    return platform::WindowPropertyItems(DefaultRootWindow(XDisplay()), "_NET_CLIENT_LIST_STACKING",
+                                         XA_WINDOW, 1 << 20);
 }
 
 void SetClientStack(const std::vector<unsigned long>& stack)

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QTest>
 #include <algorithm>
+#include <vector>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xatom.h>
@@ -19,25 +20,17 @@ namespace {
 // The window-typed value of a root window property (0 when there is none).
 Window RootWindowProperty(Display* display, const char* name)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Window value = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        value = *reinterpret_cast<const unsigned long*>(data); // Xlib hands 32-bit items out as longs
-    XFree(data);
-    return value;
+    const std::vector<unsigned long> items =
+        platform::WindowPropertyItems(DefaultRootWindow(display), name, XA_WINDOW);
+    return items.empty() ? 0 : items.front();
 }
 
 bool HasProperty(Display* display, Window window, Atom property)
 {
     int count = 0;
     Atom* const properties = XListProperties(display, window, &count);
-    const bool found = properties && std::find(properties, properties + count, property) != properties + count;
+    const bool found =
+        properties && std::find(properties, properties + count, property) != properties + count;
     XFree(properties);
     return found;
 }
@@ -67,7 +60,8 @@ void WindowManagerRoundTrip()
     XFlush(display);
     answers = QTest::qWaitFor([&] { return HasProperty(display, probe, extents); }, 5000);
     if (!answers)
-        qWarning("The window manager left a request for frame extents unanswered: the desktop is read without it");
+        qWarning(
+            "The window manager left a request for frame extents unanswered: the desktop is read without it");
     XDestroyWindow(display, probe);
     XSync(display, False);
 }
@@ -92,8 +86,8 @@ std::optional<std::ptrdiff_t> StackingDepth(const QWidget& window)
 {
     const platform::WindowId id = platform::CurrentXWindow(window);
     const std::vector<platform::TopLevelWindow> windows = platform::EnumTopLevelWindows();
-    const auto found =
-        std::find_if(windows.begin(), windows.end(), [id](const platform::TopLevelWindow& w) { return w.id == id; });
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [id](const platform::TopLevelWindow& w) { return w.id == id; });
     if (id == 0 || found == windows.end())
         return std::nullopt;
     return found - windows.begin();
@@ -122,7 +116,8 @@ bool PressRecorder::Reached(const QWidget& window) const
 
 bool PressRecorder::eventFilter(QObject* receiver, QEvent* event)
 {
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (press && event->spontaneous()) {
         if (auto* widget = qobject_cast<QWidget*>(receiver))
             windows_.emplace_back(widget->window());

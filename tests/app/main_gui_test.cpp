@@ -434,7 +434,9 @@ TEST_F(LumidialProgramTest, WhatTheClockOpensGoesWhereItReallyStandsFromTheStart
             // cover it; a new point each time (xdotool waits long for a move
             // to where the pointer is already). The menu is the new window
             // that is no alarm popup: the popups are listed after the windows,
-            // so one that comes in between is known as a popup.
+            // so one that comes in between is known as a popup, and once more
+            // after the choice, for a popup mapped just then may not be found
+            // by its name at once.
             const QPoint cursor = face.topLeft() + QPoint(100 + 15 * start, 220);
             const QStringList before = Windows();
             Click(cursor, 3);
@@ -446,6 +448,8 @@ TEST_F(LumidialProgramTest, WhatTheClockOpensGoesWhereItReallyStandsFromTheStart
                     for (const QString& window : windows)
                         if (!before.contains(window) && !popups.contains(window))
                             menu = window;
+                    if (!menu.isEmpty() && Windows(kPopupName).contains(menu))
+                        menu.clear();
                     return !menu.isEmpty();
                 },
                 20000));

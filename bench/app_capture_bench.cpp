@@ -43,15 +43,18 @@ void WaitForScreenColour(QPoint at, QColor colour)
     }
 }
 
-// BM_CaptureBehind/<side>: one look behind a round window side pixels wide,
-// over a plain window, until the picture is there and the window has its
-// shape back. Between looks (untimed) the window shows again on the screen.
+// BM_CaptureBehind/side:<side>/black:<0|1>: one look behind a round window
+// side pixels wide, over a plain window of a colour, or black (a black
+// wallpaper, a dark terminal), until the picture is there. Between looks
+// (untimed) the window shows again on the screen.
 void BM_CaptureBehind(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
+    const bool black = state.range(1) != 0;
     const QRect rect(200, 200, side, side);
     const QColor colour(255, 0, 255);
-    const std::unique_ptr<QWidget> desktop = PlainWindow(rect.adjusted(-50, -50, 50, 50), QColor(40, 80, 120));
+    const std::unique_ptr<QWidget> desktop =
+        PlainWindow(rect.adjusted(-50, -50, 50, 50), black ? QColor(0, 0, 0) : QColor(40, 80, 120));
     desktop->show();
     const std::unique_ptr<QWidget> window = PlainWindow(rect, colour);
     platform::SetWindowRgn(*window, QRegion(0, 0, side, side, QRegion::Ellipse));
@@ -66,8 +69,12 @@ void BM_CaptureBehind(benchmark::State& state)
             break;
         }
     }
-    state.SetLabel(std::to_string(side) + " px round window");
+    state.SetLabel(std::to_string(side) + " px round window over " + (black ? "black" : "a colour"));
 }
-BENCHMARK(BM_CaptureBehind)->Arg(130)->Arg(240)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureBehind)
+    ->ArgsProduct({{130, 240, 600}, {0, 1}})
+    ->ArgNames({"side", "black"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

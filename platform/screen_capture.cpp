@@ -11,27 +11,29 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 namespace platform {
 
 namespace {
 
-// The step between two looks at the area while the window's pixels leave it.
+// The step between two looks at the area while the window's pixels come and go.
 constexpr int kLookStepMs = 5;
-
-// Waits for the X server to have carried out every request sent so far (the
-// window's new shape and opacity included) and to have sent out the exposures.
-void SyncWithServer(Display* display)
-{
-    XSync(display, False);
-}
+// How long the area must stay the same once the window's pixels are gone
+// (other programs' windows below repaint at their own pace).
+constexpr qint64 kQuietMs = 10;
+// _NET_WM_WINDOW_OPACITY of a window painted whole.
+constexpr unsigned long kOpaque = 0xFFFFFFFFUL;
 
 // Runs the event loop for a short while, so that expose events reach the windows
 // of this process and the X server hears from the other clients.
@@ -73,32 +75,18 @@ QRect OnScreen(const QRect& area)
     return screen ? area & screen->virtualGeometry() : QRect();
 }
 
-// A picture of the screen from its top-left point on.
+// A picture with its top-left point on the screen, read by screen points.
 struct Look
 {
     QImage picture;
     QPoint origin;
 
-    QRgb At(int x, int y) const
+    QRgb At(const QPoint& at) const
     {
-        return reinterpret_cast<const QRgb*>(picture.constScanLine(y - origin.y()))[x - origin.x()] &
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(at.y() - origin.y()))[at.x() - origin.x()] &
                0xFFFFFF;
     }
 };
-
-// Whether `now` shows, somewhere in `where` (screen coordinates, inside every
-// look), a pixel that is neither a's nor b's.
-bool ShowsOther(const Look& now, const Look& a, const Look& b, const QRegion& where)
-{
-    for (const QRect& r : where)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const QRgb pixel = now.At(x, y);
-                if (pixel != a.At(x, y) && pixel != b.At(x, y))
-                    return true;
-            }
-    return false;
-}
 
 // Where the window has pixels on the screen (its region, or its rectangle),
 // within `within`; screen coordinates.
@@ -169,43 +157,46 @@ private:
     QPoint origin_;
 };
 
-// An X window fully transparent for as long as it lives (_NET_WM_WINDOW_OPACITY
-// 0, which window managers hand on to their frames): a compositing manager
-// then paints nothing of it. Its opacity comes back afterwards as it was, unless
-// the program set another meanwhile.
-class Transparent
+// An X window's _NET_WM_WINDOW_OPACITY (which window managers hand on to their
+// frames, and by which a compositing manager paints the window), set to other
+// values for as long as this lives and then put back as it was, unless the
+// program set another meanwhile.
+class OpacityOverride
 {
 public:
-    Transparent(Display* display, ::Window id)
-        : display_(display), id_(id), atom_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)),
-          saved_(Opacity())
+    OpacityOverride(Display* display, ::Window id)
+        : display_(display), id_(id), atom_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)), saved_(Read())
     {
-        Set(0);
     }
 
-    ~Transparent()
+    ~OpacityOverride()
     {
-        if (Opacity() != 0)
-            return; // set anew meanwhile
+        if (!set_ || Read() != set_)
+            return; // never set, or set anew meanwhile
         if (saved_)
-            Set(*saved_);
+            Write(*saved_);
         else
             XDeleteProperty(display_, id_, atom_);
         XFlush(display_);
     }
 
-    Transparent(const Transparent&) = delete;
-    Transparent& operator=(const Transparent&) = delete;
+    OpacityOverride(const OpacityOverride&) = delete;
+    OpacityOverride& operator=(const OpacityOverride&) = delete;
+
+    void Set(unsigned long value)
+    {
+        Write(value);
+        set_ = value;
+    }
 
 private:
-    std::optional<unsigned long> Opacity() const
+    std::optional<unsigned long> Read() const
     {
-        const std::vector<unsigned long> items =
-            WindowPropertyItems(id_, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+        const std::vector<unsigned long> items = WindowPropertyItems(id_, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
         return items.empty() ? std::nullopt : std::optional(items.front());
     }
 
-    void Set(unsigned long value)
+    void Write(unsigned long value)
     {
         XChangeProperty(display_, id_, atom_, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&value), 1);
@@ -215,128 +206,189 @@ private:
     const ::Window id_;
     const Atom atom_;
     const std::optional<unsigned long> saved_; // none: the window had no opacity of its own
+    std::optional<unsigned long> set_;         // the value last set here
 };
 
-// Watches the screen where a window had pixels while they leave it.
-class Departure
+// A window's painting held back for as long as this lives: it paints what it
+// has been asked to paint at once, then keeps that content; a repaint asked
+// for meanwhile comes afterwards.
+class PaintingHeld
 {
 public:
-    // Looks at the area as it is, with the window's pixels in it.
-    Departure(Display* display, QWidget& window, const QRect& visible, bool composited)
-        : display_(display), window_(&window), id_(CurrentXWindow(window)), visible_(visible),
-          pixels_(PixelsOnScreen(window, visible)), composited_(composited), frame_(display, id_),
-          before_(LookNow())
+    explicit PaintingHeld(QWidget& window) : window_(&window), wasEnabled_(window.updatesEnabled())
     {
+        // Areas already marked for painting would be painted at the next turn
+        // of the event loop, held or not.
+        if (wasEnabled_)
+            window.repaint();
+        window.setUpdatesEnabled(false);
     }
 
-    // The area once the window's pixels have left it and it has settled, or
-    // null when they do not leave in time. The caller takes them away.
-    QImage Picture() const
+    ~PaintingHeld()
     {
-        if (before_.picture.isNull())
-            return {};
-        QElapsedTimer clock;
-        clock.start();
-        Look last;
-        qint64 settledSince = -1; // when the looks began to agree, gone
-        for (;;) {
-            Look now = LookNow();
-            if (now.picture.isNull())
-                return {};
-            const qint64 at = clock.elapsed();
-            if (!Gone(now))
-                settledSince = -1;
-            else if (settledSince < 0 || now.picture != last.picture)
-                settledSince = at;
-            else if (at - settledSince >= kQuietMs)
-                return now.picture;
-            if (at >= kCaptureBehindLimitMs)
-                return settledSince < 0 ? QImage() : now.picture; // gone, but still changing: the last look
-            last = std::move(now);
-            ProcessEventsFor(kLookStepMs);
-        }
+        if (window_)
+            window_->setUpdatesEnabled(wasEnabled_); // enabling repaints the whole window
     }
 
-    // Waits until the screen shows the window again somewhere it has pixels
-    // now, differing from `without`, the picture taken without it: it has
-    // repainted and a compositing manager has painted it anew. A look that
-    // comes next then sees the window's pixels go. Bounded: a window that looks
-    // just like what lies behind it never shows a difference.
-    void AwaitReturn(const QImage& without) const
-    {
-        if (!window_)
-            return;
-        const Look away{without, visible_.topLeft()};
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kReturnLimitMs) {
-            const Look now = LookNow();
-            if (now.picture.isNull() || ShowsOther(now, away, away, PixelsOnScreen(*window_, visible_)))
-                return;
-            ProcessEventsFor(kLookStepMs);
-        }
-    }
+    PaintingHeld(const PaintingHeld&) = delete;
+    PaintingHeld& operator=(const PaintingHeld&) = delete;
 
 private:
-    // How long the area must stay the same once the window's pixels are gone
-    // (other programs' windows below repaint at their own pace).
-    static constexpr qint64 kQuietMs = 10;
-    // The longest wait for the window to show again after a picture.
-    static constexpr qint64 kReturnLimitMs = 250;
+    const QPointer<QWidget> window_;
+    const bool wasEnabled_;
+};
 
-    Look LookNow() const
+// A window's content within a screen rectangle, as the X server holds it, put
+// back with the lowest bit of each colour turned over (the next bit where that
+// gives what the screen shows there now: the mark of a capture just before,
+// which a compositing manager has not painted over yet). The window then has
+// colours that differ in every pixel from those it had and from those the
+// screen shows, and that what lies behind the window shows in every pixel only
+// by a coincidence no desktop makes: while the window stays still, a look that
+// shows most of its pixels in other colours no longer shows the window there,
+// whatever lies behind it (black, the window's own colours). Painting must be
+// held meanwhile (a repaint puts the window's own colours back).
+class MarkedContent
+{
+public:
+    // `bounds` in screen coordinates, within the window's rectangle and the
+    // screen. Null when the window's pixels cannot be read as 32-bit RGB.
+    MarkedContent(Display* display, ::Window id, const QPoint& windowOrigin, const QRect& bounds, const Look& now)
+        : origin_(bounds.topLeft())
     {
-        SyncWithServer(display_);
-        return {Grab(visible_), visible_.topLeft()};
-    }
-
-    // Whether the look shows none of the window's pixels: no frame around the
-    // window covers them, and somewhere the screen shows neither what it
-    // showed before nor, under a compositing manager, the window as it is now
-    // (the manager may still paint the window's latest content, which came
-    // after the look before, in all or part of the area).
-    bool Gone(const Look& now) const
-    {
-        if (frame_.Covers(pixels_))
-            return false;
-        const Look own = composited_ ? OwnContent() : Look{};
-        return ShowsOther(now, before_, own.picture.isNull() ? before_ : own, pixels_);
-    }
-
-    // The window's own content where it had pixels, as the X server holds it
-    // for a compositing manager (null when it cannot be read).
-    Look OwnContent() const
-    {
-        if (!window_ || CurrentXWindow(*window_) != id_)
-            return {};
-        const QRect bounds = pixels_.boundingRect();
-        const QRect inWindow = bounds.translated(-window_->geometry().topLeft());
-        XImage* const image =
-            XGetImage(display_, id_, inWindow.x(), inWindow.y(), static_cast<unsigned>(inWindow.width()),
-                      static_cast<unsigned>(inWindow.height()), AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        QImage content;
+        const QRect inWindow = bounds.translated(-windowOrigin);
+        const auto width = static_cast<unsigned>(inWindow.width());
+        const auto height = static_cast<unsigned>(inWindow.height());
+        const std::unique_ptr<XImage, void (*)(XImage*)> image(
+            XGetImage(display, id, inWindow.x(), inWindow.y(), width, height, AllPlanes, ZPixmap),
+            [](XImage* read) { XDestroyImage(read); });
         // 32-bit pixels in this machine's byte order, blue lowest: QImage::Format_RGB32.
         const int hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
-        if (image->bits_per_pixel == 32 && image->byte_order == hostOrder && image->blue_mask == 0xFF &&
-            image->green_mask == 0xFF00 && image->red_mask == 0xFF0000)
-            content = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
-                             image->bytes_per_line, QImage::Format_RGB32)
-                          .copy();
-        XDestroyImage(image);
-        return {content, bounds.topLeft()};
+        if (!image || image->bits_per_pixel != 32 || image->byte_order != hostOrder || image->blue_mask != 0xFF ||
+            image->green_mask != 0xFF00 || image->red_mask != 0xFF0000)
+            return;
+        for (int y = 0; y < image->height; ++y) {
+            auto* const row = reinterpret_cast<std::uint32_t*>(image->data + std::ptrdiff_t{y} * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x) {
+                // The next bit where the lowest gives what the screen shows now
+                // (the mark of a capture just before, not yet painted over).
+                const std::uint32_t mark = ((row[x] ^ 0x010101U) & 0xFFFFFFU) == now.At(origin_ + QPoint(x, y))
+                                               ? 0x020202U
+                                               : 0x010101U;
+                row[x] ^= mark;
+            }
+        }
+        const GC gc = XCreateGC(display, id, 0, nullptr);
+        XPutImage(display, id, gc, image.get(), 0, 0, inWindow.x(), inWindow.y(), width, height);
+        XFreeGC(display, gc);
+        XFlush(display);
+        marked_ = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                         image->bytes_per_line, QImage::Format_RGB32)
+                      .copy();
     }
 
-    Display* const display_;
-    const QPointer<QWidget> window_;
-    const unsigned long id_;
-    const QRect visible_;
-    const QRegion pixels_;
-    const bool composited_;
-    const Frame frame_;
-    const Look before_;
+    bool IsNull() const { return marked_.isNull(); }
+
+    // The window's marked colour at a screen point of the bounds.
+    QRgb At(const QPoint& at) const { return Look{marked_, origin_}.At(at); }
+
+private:
+    QImage marked_;
+    QPoint origin_;
 };
+
+// Looks at a screen rectangle, as the X server shows it once it has carried
+// out every request sent so far, within kCaptureBehindLimitMs from the start.
+class Watch
+{
+public:
+    Watch(Display* display, const QRect& rect) : display_(display), rect_(rect) { clock_.start(); }
+
+    // The rectangle now; a null picture when it cannot be read.
+    Look Now() const
+    {
+        XSync(display_, False);
+        return {Grab(rect_), rect_.topLeft()};
+    }
+
+    qint64 Elapsed() const { return clock_.elapsed(); }
+    bool Expired() const { return clock_.elapsed() >= kCaptureBehindLimitMs; }
+
+private:
+    Display* const display_;
+    const QRect rect_;
+    QElapsedTimer clock_;
+};
+
+// Waits until the screen shows the marked window: most of the window's pixels
+// that changed since `before` show its marked colours (a compositing manager
+// may first paint a content of the window it had not painted yet). The
+// pixels that show them then; none when they do not show in time (the window
+// wholly covered, a compositing manager that does not paint).
+std::vector<QPoint> AwaitMarked(const Watch& watch, const Look& before, const MarkedContent& marked,
+                                const QRegion& pixels)
+{
+    std::vector<QPoint> shown;
+    for (;;) {
+        const Look now = watch.Now();
+        if (now.picture.isNull())
+            return {};
+        shown.clear();
+        std::size_t changed = 0;
+        for (const QRect& r : pixels)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QPoint at(x, y);
+                    if (now.At(at) == before.At(at))
+                        continue;
+                    ++changed;
+                    if (now.At(at) == marked.At(at))
+                        shown.push_back(at);
+                }
+        if (!shown.empty() && 2 * shown.size() > changed)
+            return shown;
+        if (watch.Expired())
+            return {};
+        ProcessEventsFor(kLookStepMs);
+    }
+}
+
+// Whether most of the pixels that showed the marked window show other colours now.
+bool MarkedGone(const Look& now, const MarkedContent& marked, const std::vector<QPoint>& shown)
+{
+    std::size_t gone = 0;
+    for (const QPoint& at : shown)
+        gone += now.At(at) != marked.At(at);
+    return 2 * gone > shown.size();
+}
+
+// Waits until the marked window has left the screen and the area has settled:
+// the marked pixels show other colours, no frame around the window covers any
+// of its pixels, and the area has stayed the same for kQuietMs (the windows
+// below have repainted). The area then; null when the window does not leave
+// in time, the last look when it left but the area never stopped changing.
+QImage AwaitDeparture(const Watch& watch, const Frame& frame, const QRegion& pixels, const MarkedContent& marked,
+                      const std::vector<QPoint>& shown)
+{
+    Look last;
+    qint64 settledSince = -1; // when the looks began to agree, gone
+    for (;;) {
+        Look now = watch.Now();
+        if (now.picture.isNull())
+            return {};
+        const qint64 at = watch.Elapsed();
+        if (frame.Covers(pixels) || !MarkedGone(now, marked, shown))
+            settledSince = -1;
+        else if (settledSince < 0 || now.picture != last.picture)
+            settledSince = at;
+        else if (at - settledSince >= kQuietMs)
+            return now.picture;
+        if (watch.Expired())
+            return settledSince < 0 ? QImage() : now.picture;
+        last = std::move(now);
+        ProcessEventsFor(kLookStepMs);
+    }
+}
 
 } // namespace
 
@@ -351,24 +403,42 @@ Surface CaptureScreen(const QRect& area)
 std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
 {
     const QRect visible = OnScreen(area);
-    if (area.isEmpty() || !window.isVisible() || PixelsOnScreen(window, visible).isEmpty())
+    const QRegion pixels = PixelsOnScreen(window, visible);
+    if (area.isEmpty() || !window.isVisible() || pixels.isEmpty())
         return CaptureScreen(area);
     Display* const display = XDisplay();
-    if (!display || !CurrentXWindow(window))
+    const unsigned long id = CurrentXWindow(window);
+    if (!display || !id)
         return std::nullopt; // no way to take the window's pixels away
-    const bool composited = CompositingManagerRuns(display);
-    const Departure departure(display, window, visible, composited);
-    QImage picture;
-    {
-        const WindowPixelsHidden hidden(window);
-        std::optional<Transparent> transparent;
-        if (composited)
-            transparent.emplace(display, CurrentXWindow(window));
-        picture = departure.Picture();
+
+    // The window keeps its content and shape, shows it whole and marked.
+    const QPointer<QWidget> alive(&window);
+    const PaintingHeld painting(window);
+    const WindowShapeHeld shape(window);
+    const Watch watch(display, visible);
+    const Look before = watch.Now();
+    if (before.picture.isNull())
+        return std::nullopt;
+    std::optional<OpacityOverride> opacity;
+    if (CompositingManagerRuns(display)) {
+        opacity.emplace(display, id);
+        opacity->Set(kOpaque);
     }
+    const MarkedContent marked(display, id, window.geometry().topLeft(), pixels.boundingRect(), before);
+    if (marked.IsNull())
+        return std::nullopt;
+    const std::vector<QPoint> shown = AwaitMarked(watch, before, marked, pixels);
+    if (shown.empty() || !alive)
+        return std::nullopt;
+
+    // Then it gives up its pixels until the picture is taken.
+    const Frame frame(display, id);
+    const WindowPixelsHidden hidden(window);
+    if (opacity)
+        opacity->Set(0);
+    const QImage picture = AwaitDeparture(watch, frame, pixels, marked, shown);
     if (picture.isNull())
         return std::nullopt;
-    departure.AwaitReturn(picture);
     return ToSurface(area, picture, visible);
 }
 

@@ -24,32 +24,39 @@ inline constexpr int kCaptureBehindLimitMs = 1000;
 //
 // A visible window that meets the area gives up its pixels but stays mapped, so
 // that it keeps its place among the windows and the windows it owns stay above
-// it: its bounding shape is held empty (WindowPixelsHidden: a region set on it
-// meanwhile takes effect afterwards) and, where a compositing manager runs (it
-// paints the screen from its own copy of each window and may not repaint for a
-// new shape alone), its _NET_WM_WINDOW_OPACITY is 0. Events other than user
-// input are processed while it waits, so that windows of this program below it
-// repaint. The picture is taken once, where the window had pixels,
-//  - the screen shows somewhere a pixel that is neither what it showed there
-//    before nor, under a compositing manager, the window's own content (which
-//    the manager may still be painting);
-//  - the frame a window manager put the window in covers none of them;
-//  - and the area has stayed the same for a few milliseconds (the windows
+// it. Whatever lies behind it (black, the window's own colours, a picture), the
+// capture knows when the screen no longer shows it by a mark:
+//  - the window's painting is held, and its content where it has pixels is
+//    put back with the lowest bit of each colour turned over (under a
+//    compositing manager it is painted opaque meanwhile, so that the screen
+//    shows these colours as they are); the capture waits until the screen shows
+//    them;
+//  - then its bounding shape is held empty (WindowPixelsHidden: a region set on
+//    it meanwhile takes effect afterwards) and, where a compositing manager
+//    runs (it paints the screen from its own copy of each window and may not
+//    repaint for a new shape alone), its _NET_WM_WINDOW_OPACITY is 0;
+//  - the picture is taken once most of the marked pixels show other colours,
+//    the frame a window manager put the window in covers none of its pixels,
+//    and the area has stayed the same for a few milliseconds (the windows
 //    below have repainted); an area that never stops changing gives the last
 //    look at the end of the wait.
-// Then the window has its opacity back and takes the last region set on it,
-// and the capture waits (a quarter of a second at most) until the screen shows
-// the window again, so that a capture right after it sees the window go.
-// The picture does not hold the window itself, with one limit: without a
-// compositing manager, a window of another program below it that has no
+// Then the window has its opacity back, takes the last region set on it and
+// repaints. Events other than user input are processed while it waits, so that
+// windows of this program below it repaint. The window is away from the screen
+// (and from the pointer) only from the moment its pixels are taken away until
+// the picture is there, and a capture right after it waits for it to show
+// again. The picture does not hold the window itself, with one limit: without
+// a compositing manager, a window of another program below it that has no
 // background of its own and takes longer than that quiet time to repaint may
 // still show the window's last pixels in part of it.
 //
-// Nothing comes back when no such change shows in time: the window wholly
-// covered by other windows, or looking exactly like what lies behind it, a
-// compositing manager that does not repaint, a grab that fails, no X display.
-// A window that is not visible or does not meet the area is not touched: the
-// picture is the screen as it is. An empty area gives an empty surface.
+// Nothing comes back when the window's marked pixels are not seen to show or
+// to go in time: the window wholly or mostly covered by other windows, or by
+// windows of this program that change meanwhile, a compositing manager that
+// does not repaint, a window whose pixels are not 32-bit RGB, a grab that
+// fails, no X display. A window that is not visible or does not meet the area
+// is not touched: the picture is the screen as it is. An empty area gives an
+// empty surface.
 std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area);
 
 } // namespace platform

@@ -62,8 +62,8 @@ void SetShape(Display* display, ::Window id, int kind, const QRegion& region)
                             Unsorted);
 }
 
-// The shape a window has been given and whether its pixels are held off the
-// screen: a child of the window, found by its name.
+// The shape a window has been given, whether it is held and whether its
+// pixels are held off the screen: a child of the window, found by its name.
 class WindowShape final : public QObject
 {
 public:
@@ -89,15 +89,17 @@ public:
             Apply();
     }
 
-    void Hold()
+    void Hold(bool hide)
     {
-        if (holds_++ == 0)
+        ++holds_;
+        if (hide && hides_++ == 0)
             Apply();
     }
 
-    void Release()
+    void Release(bool hide)
     {
-        if (--holds_ == 0)
+        const bool shown = hide && --hides_ == 0;
+        if (--holds_ == 0 || shown)
             Apply();
     }
 
@@ -110,12 +112,14 @@ private:
     // The shapes as they stand now, on the window's X window and each later one.
     void Apply()
     {
+        if (holds_ == 0)
+            applied_ = region_;
         KeepOnEachXWindow(window_, QStringLiteral("lmd-x11-shape"),
-                          [region = region_, held = holds_ > 0](unsigned long id) {
+                          [region = applied_, hidden = hides_ > 0](unsigned long id) {
                               Display* const display = XDisplay();
                               if (!display)
                                   return;
-                              if (held)
+                              if (hidden)
                                   SetNoPixels(display, id);
                               else
                                   SetShape(display, id, ShapeBounding, region); // where the window has pixels
@@ -125,8 +129,10 @@ private:
     }
 
     QWidget& window_;
-    QRegion region_;
-    int holds_ = 0;
+    QRegion region_;  // the region last set
+    QRegion applied_; // the region in effect, held while holds_ > 0
+    int holds_ = 0;   // holds of the shape, those of hidden pixels included
+    int hides_ = 0;
 };
 
 } // namespace
@@ -142,15 +148,17 @@ QRegion GetWindowRgn(const QWidget& window)
     return shape ? shape->Region() : QRegion();
 }
 
-WindowPixelsHidden::WindowPixelsHidden(QWidget& window) : window_(&window)
+WindowShapeHeld::WindowShapeHeld(QWidget& window, bool hide) : window_(&window), hide_(hide)
 {
-    WindowShape::Of(window).Hold();
+    WindowShape::Of(window).Hold(hide);
 }
 
-WindowPixelsHidden::~WindowPixelsHidden()
+WindowShapeHeld::~WindowShapeHeld()
 {
     if (window_)
-        WindowShape::Of(*window_).Release();
+        WindowShape::Of(*window_).Release(hide_);
 }
+
+WindowPixelsHidden::WindowPixelsHidden(QWidget& window) : WindowShapeHeld(window, true) {}
 
 } // namespace platform

@@ -20,33 +20,45 @@ QRegion RoundRectRegion(const QRect& rect, int cornerWidth, int cornerHeight);
 // X bounding and input shapes of the window's X window, and of every X window Qt
 // makes for it later (see KeepOnEachXWindow). No QWidget mask is set: the window
 // paints its whole rectangle unclipped and the X server drops what lies outside.
-// An empty region removes the shape. While a WindowPixelsHidden holds the
-// window's pixels off the screen, the region is only recorded: the window
-// takes the last one recorded when the hold ends.
+// An empty region removes the shape. While a WindowShapeHeld (or a
+// WindowPixelsHidden) holds the window's shape, the region is only recorded:
+// the window takes the last one recorded when the hold ends.
 void SetWindowRgn(QWidget& window, const QRegion& region);
 
 // The region last set on the window with SetWindowRgn, held or not (empty:
 // none, the window has its whole rectangle).
 QRegion GetWindowRgn(const QWidget& window);
 
-// Holds the window's pixels off the screen for as long as it lives: its X
-// window (and any Qt makes for it meanwhile) has an empty bounding shape, so
-// it stays mapped, in its place among the windows, with the windows it owns
-// above it, but the X server draws nothing of it and gives it no pointer
-// input. (A compositing manager may go on showing its last picture until it
-// repaints for another reason: see CaptureBehind.) Regions set meanwhile take
-// effect when the hold ends. Holds of one window may nest; the window may end
+// Holds the window's shape as it is for as long as it lives: a region set
+// meanwhile is only recorded, and the window takes the last one recorded when
+// every hold on it has ended. Holds of one window may nest; the window may end
 // before the hold does.
-class WindowPixelsHidden
+class WindowShapeHeld
 {
 public:
-    explicit WindowPixelsHidden(QWidget& window);
-    ~WindowPixelsHidden();
-    WindowPixelsHidden(const WindowPixelsHidden&) = delete;
-    WindowPixelsHidden& operator=(const WindowPixelsHidden&) = delete;
+    explicit WindowShapeHeld(QWidget& window) : WindowShapeHeld(window, false) {}
+    ~WindowShapeHeld();
+    WindowShapeHeld(const WindowShapeHeld&) = delete;
+    WindowShapeHeld& operator=(const WindowShapeHeld&) = delete;
+
+protected:
+    WindowShapeHeld(QWidget& window, bool hide);
 
 private:
     const QPointer<QWidget> window_;
+    const bool hide_;
+};
+
+// Holds the window's pixels off the screen, and its shape, for as long as it
+// lives: its X window (and any Qt makes for it meanwhile) has an empty
+// bounding shape, so it stays mapped, in its place among the windows, with the
+// windows it owns above it, but the X server draws nothing of it and gives it
+// no pointer input. (A compositing manager may go on showing its last picture
+// until it repaints for another reason: see CaptureBehind.)
+class WindowPixelsHidden : public WindowShapeHeld
+{
+public:
+    explicit WindowPixelsHidden(QWidget& window);
 };
 
 } // namespace platform

@@ -169,9 +169,12 @@ std::vector<unsigned long> WindowPropertyItems(unsigned long window, const char*
     if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, most, False, type,
                            &actualType, &format, &count, &after, &data) == Success &&
         data && format == 32) {
-        const auto* const values =
-            reinterpret_cast<const unsigned long*>(data); // Xlib hands them out as longs
-        items.assign(values, values + count);
+        // Xlib hands them out as longs, a 32-bit item with its top bit set
+        // widened with that bit (0xFFFFFFFF comes as -1).
+        const auto* const values = reinterpret_cast<const long*>(data);
+        items.reserve(count);
+        for (unsigned long i = 0; i < count; ++i)
+            items.push_back(static_cast<unsigned long>(values[i]) & 0xFFFFFFFFUL);
     }
     XFree(data);
     return items;

@@ -164,4 +164,55 @@ TEST_F(ClockCaptureTest, ALookThatCannotBeMadeWithoutTheClockKeepsTheLastDesktop
     EXPECT_TRUE(WaitForFramePainted(Settings().FrameType));
 }
 
+// Pixels of a picture that are not black.
+int NonBlackPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += Colour(picture, x, y) != 0;
+    return count;
+}
+
+// Over a black desktop (a black wallpaper, a dark terminal), a window that
+// leaves from behind the clock leaves its face with the next look: closed, then
+// a short click on the clock; or moved away, which the overlap check sees.
+TEST_F(ClockCaptureTest, AWindowThatLeavesFromBehindTheClockLeavesItsFace)
+{
+    struct Case
+    {
+        const char* name;
+        bool close; // else moved away
+    };
+    const std::unique_ptr<QWidget> black = PlainWindow(QRect(0, 0, 1000, 800), 0x000000);
+    black->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(black.get()));
+    for (const Case& c : {Case{"closed, then a short click", true}, Case{"moved away", false}}) {
+        SCOPED_TRACE(c.name);
+        const QRect place(Settings().StartX, Settings().StartY, 130, 130);
+        const std::unique_ptr<QWidget> blue = PlainWindow(place.adjusted(-20, -20, 20, 20), 0x2040FF);
+        blue->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(blue.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Colour(platform::CaptureScreen(place).Image(), 65, 65) == 0x2040FF; }));
+        CLumidial& window = StartClock();
+        ASSERT_EQ(Colour(window.Snapshot().Image(), 65, 65), 0x2040FFu);
+        QTest::qWait(kOverlapMs + 300); // the first overlap check records the windows under the clock
+
+        const MessageCounter recaptures(window, platform::WM_RECAPTURE_BACKGROUND);
+        if (c.close) {
+            blue->close();
+            const QPoint centre = window.geometry().center();
+            ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+            ASSERT_TRUE(Xdotool({"click", "1"}));
+        } else {
+            blue->move(700, 500);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return recaptures.count > 0; }, 3 * kOverlapMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return NonBlackPixels(window.Snapshot().Image()) == 0; }));
+        EXPECT_TRUE(ShowsWithoutTheClock(window, window.Snapshot().Image()));
+        SaveScreen(Screen(), QStringLiteral("clock_capture_left_%1").arg(c.close ? "closed" : "moved"));
+        clock.reset();
+    }
+}
+
 } // namespace

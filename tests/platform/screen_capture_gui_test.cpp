@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 // Xlib last: its macros clash with Qt names.
@@ -296,6 +297,106 @@ TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !ShowsOnScreen(probe, desktopColour); }));
         EXPECT_TRUE(lmd::test::StandsAbove(owned, window));
     }
+}
+
+// Pixels in which two pictures of one size differ.
+int Mismatches(const QImage& picture, const QImage& expected)
+{
+    int count = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            count += (picture.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+    return count;
+}
+
+// A round window over a desktop, and the desktop's picture as the screen shows
+// it before the window comes.
+class BehindOverDesktopTest : public ScreenCaptureTest
+{
+protected:
+    const QRect roundRect{660, 400, 240, 240};
+    const QRegion round{0, 0, roundRect.width(), roundRect.height(), QRegion::Ellipse};
+
+    // Shows a desktop (a flat colour, or the backdrop pattern) around the
+    // round window's place; its picture there.
+    QImage ShowDesktop(std::optional<QColor> colour)
+    {
+        desktop = std::make_unique<PaintedWindow>(roundRect.adjusted(-100, -100, 100, 100), colour);
+        desktop->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(desktop.get()));
+        const QPoint inside = roundRect.center();
+        const QRgb expected = colour ? colour->rgb() : Pattern(inside.x(), inside.y());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(QRect(inside, QSize(1, 1)), expected); }));
+        return platform::CaptureScreen(roundRect).Image();
+    }
+
+    std::unique_ptr<PaintedWindow> desktop;
+};
+
+// Whatever the desktop shows behind the window (black, white, one flat colour,
+// the window's own colours or picture) and however opaque the window is, the
+// picture behind it is that desktop, every pixel of it, also at once a
+// second time.
+TEST_F(BehindOverDesktopTest, IsTheDesktopWhateverItShows)
+{
+    struct Case
+    {
+        const char* name; // also the screenshot's
+        std::optional<QColor> desktop; // none: the backdrop pattern
+        std::optional<QColor> window;  // none: the backdrop pattern
+        qreal opacity;
+    };
+    const QColor black(0, 0, 0);
+    const QColor magenta(255, 0, 255);
+    const Case cases[] = {
+        {"screen_capture_black_desktop", black, magenta, 1.0},
+        {"screen_capture_black_on_black", black, black, 1.0},
+        {"screen_capture_near_black_desktop", QColor(16, 16, 16), black, 1.0},
+        {"screen_capture_white_desktop", QColor(255, 255, 255), magenta, 1.0},
+        {"screen_capture_desktop_of_the_windows_colour", magenta, magenta, 1.0},
+        {"screen_capture_desktop_of_the_windows_picture", std::nullopt, std::nullopt, 1.0},
+        {"screen_capture_black_desktop_translucent", black, magenta, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage expected = ShowDesktop(c.desktop);
+        PaintedWindow window(roundRect, c.window);
+        platform::SetWindowRgn(window, round);
+        window.setWindowOpacity(c.opacity);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (int capture = 1; capture <= 2; ++capture) {
+            SCOPED_TRACE(capture);
+            const std::optional<platform::Surface> captured = platform::CaptureBehind(window, roundRect);
+            ASSERT_TRUE(captured);
+            if (capture == 1)
+                lmd::test::SaveScreen(captured->Image(), c.name);
+            EXPECT_EQ(Mismatches(captured->Image(), expected), 0);
+        }
+    }
+}
+
+// A capture that fails (the window wholly covered) leaves nothing behind: the
+// next one, started as soon as the window is uncovered, sees the desktop.
+TEST_F(BehindOverDesktopTest, AfterOneThatFailedIsTheDesktop)
+{
+    const QImage expected = ShowDesktop(QColor(0, 0, 0));
+    PaintedWindow window(roundRect, QColor(255, 0, 255));
+    platform::SetWindowRgn(window, round);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintedWindow over(roundRect.adjusted(-10, -10, 10, 10), QColor(0, 160, 0));
+    over.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
+    ASSERT_TRUE(lmd::test::StandsAbove(over, window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(roundRect, qRgb(0, 160, 0)); }));
+
+    EXPECT_FALSE(platform::CaptureBehind(window, roundRect));
+    over.hide();
+    const std::optional<platform::Surface> captured = platform::CaptureBehind(window, roundRect);
+    ASSERT_TRUE(captured);
+    lmd::test::SaveScreen(captured->Image(), "screen_capture_after_a_failed_one");
+    EXPECT_EQ(Mismatches(captured->Image(), expected), 0);
 }
 
 } // namespace

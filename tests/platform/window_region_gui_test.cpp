@@ -256,4 +256,27 @@ TEST_F(WindowRegionTest, AHoldKeepsThePixelsAwayAndTheLastRegionComesAfterIt)
     doomed.reset();
 }
 
+// A hold of the shape keeps the one the window has: regions set meanwhile come
+// when it ends, and a hold of the pixels within it gives back the kept one.
+TEST_F(WindowRegionTest, AShapeHoldKeepsTheShapeTheWindowHas)
+{
+    const QRegion ellipse(0, 0, 200, 160, QRegion::Ellipse);
+    platform::SetWindowRgn(front, region);
+    {
+        const platform::WindowShapeHeld held(front);
+        platform::SetWindowRgn(front, ellipse);
+        EXPECT_EQ(ShapeRegion(front, XShape::Bounding), region);
+        EXPECT_EQ(ShapeRegion(front, XShape::Input), region);
+        {
+            const platform::WindowPixelsHidden hidden(front);
+            EXPECT_EQ(ShapeRegion(front, XShape::Bounding), QRegion());
+        }
+        EXPECT_EQ(ShapeRegion(front, XShape::Bounding), region);
+        EXPECT_EQ(ShapeRegion(front, XShape::Input), region);
+        EXPECT_EQ(platform::GetWindowRgn(front), ellipse);
+    }
+    EXPECT_EQ(ShapeRegion(front, XShape::Bounding), ellipse);
+    EXPECT_EQ(ShapeRegion(front, XShape::Input), ellipse);
+}
+
 } // namespace

@@ -81,12 +81,17 @@ struct Look
     QImage picture;
     QPoint origin;
 
-    QRgb At(const QPoint& at) const
+    // The picture's pixels in a row from a screen point on.
+    const QRgb* From(const QPoint& at) const
     {
-        return reinterpret_cast<const QRgb*>(picture.constScanLine(at.y() - origin.y()))[at.x() - origin.x()] &
-               0xFFFFFF;
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(at.y() - origin.y())) + (at.x() - origin.x());
     }
 };
+
+bool SameColour(QRgb a, QRgb b)
+{
+    return ((a ^ b) & 0xFFFFFF) == 0;
+}
 
 // Where the window has pixels on the screen (its region, or its rectangle),
 // within `within`; screen coordinates.
@@ -96,13 +101,6 @@ QRegion PixelsOnScreen(const QWidget& window, const QRect& within)
     const QRect local(QPoint(), rect.size());
     const QRegion region = GetWindowRgn(window);
     return (region.isEmpty() ? QRegion(local) : region & local).translated(rect.topLeft()) & within;
-}
-
-// Whether a compositing manager paints the screen (it owns _NET_WM_CM_S<screen>).
-bool CompositingManagerRuns(Display* display)
-{
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, name.constData(), False)) != None;
 }
 
 // The window a window manager has framed an X window in: the X window's
@@ -238,24 +236,26 @@ private:
     const bool wasEnabled_;
 };
 
-// A window's content within a screen rectangle, as the X server holds it, put
-// back with the lowest bit of each colour turned over (the next bit where that
-// gives what the screen shows there now: the mark of a capture just before,
-// which a compositing manager has not painted over yet). The window then has
-// colours that differ in every pixel from those it had and from those the
-// screen shows, and that what lies behind the window shows in every pixel only
-// by a coincidence no desktop makes: while the window stays still, a look that
-// shows most of its pixels in other colours no longer shows the window there,
-// whatever lies behind it (black, the window's own colours). Painting must be
-// held meanwhile (a repaint puts the window's own colours back).
-class MarkedContent
+// A window's content where it has pixels on the screen, as the X server holds
+// it, put back with the lowest bit of each colour turned over (the next bit
+// where that gives what the screen shows there now: the mark of a capture just
+// before, which a compositing manager has not painted over yet). The window
+// then has colours that differ in every pixel from those it had and from those
+// the screen shows, and that what lies behind the window shows in every pixel
+// only by a coincidence no desktop makes: while the window stays still, a look
+// that shows most of its pixels in other colours no longer shows the window
+// there, whatever lies behind it (black, the window's own colours). Painting
+// must be held meanwhile (a repaint puts the window's own colours back).
+class Mark
 {
 public:
-    // `bounds` in screen coordinates, within the window's rectangle and the
-    // screen. Null when the window's pixels cannot be read as 32-bit RGB.
-    MarkedContent(Display* display, ::Window id, const QPoint& windowOrigin, const QRect& bounds, const Look& now)
-        : origin_(bounds.topLeft())
+    // `pixels` in screen coordinates, within the window's rectangle and the
+    // screen, as `now` shows them. Null when the window's pixels cannot be read
+    // as 32-bit RGB.
+    Mark(Display* display, ::Window id, const QPoint& windowOrigin, const QRegion& pixels, const Look& now)
+        : pixels_(pixels)
     {
+        const QRect bounds = pixels.boundingRect();
         const QRect inWindow = bounds.translated(-windowOrigin);
         const auto width = static_cast<unsigned>(inWindow.width());
         const auto height = static_cast<unsigned>(inWindow.height());
@@ -268,33 +268,83 @@ public:
             image->green_mask != 0xFF00 || image->red_mask != 0xFF0000)
             return;
         for (int y = 0; y < image->height; ++y) {
-            auto* const row = reinterpret_cast<std::uint32_t*>(image->data + std::ptrdiff_t{y} * image->bytes_per_line);
-            for (int x = 0; x < image->width; ++x) {
-                // The next bit where the lowest gives what the screen shows now
-                // (the mark of a capture just before, not yet painted over).
-                const std::uint32_t mark = ((row[x] ^ 0x010101U) & 0xFFFFFFU) == now.At(origin_ + QPoint(x, y))
-                                               ? 0x020202U
-                                               : 0x010101U;
-                row[x] ^= mark;
-            }
+            auto* const row = reinterpret_cast<QRgb*>(image->data + std::ptrdiff_t{y} * image->bytes_per_line);
+            const QRgb* const shows = now.From(bounds.topLeft() + QPoint(0, y));
+            for (int x = 0; x < image->width; ++x)
+                row[x] ^= SameColour(row[x] ^ 0x010101U, shows[x]) ? 0x020202U : 0x010101U;
         }
         const GC gc = XCreateGC(display, id, 0, nullptr);
         XPutImage(display, id, gc, image.get(), 0, 0, inWindow.x(), inWindow.y(), width, height);
         XFreeGC(display, gc);
         XFlush(display);
-        marked_ = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
-                         image->bytes_per_line, QImage::Format_RGB32)
-                      .copy();
+        marked_ = {QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                          image->bytes_per_line, QImage::Format_RGB32)
+                       .copy(),
+                   bounds.topLeft()};
+        shown_.assign(static_cast<std::size_t>(bounds.width()) * static_cast<std::size_t>(bounds.height()), 0);
     }
 
-    bool IsNull() const { return marked_.isNull(); }
+    bool IsNull() const { return marked_.picture.isNull(); }
 
-    // The window's marked colour at a screen point of the bounds.
-    QRgb At(const QPoint& at) const { return Look{marked_, origin_}.At(at); }
+    // Whether the look shows the marked window: most of its pixels that
+    // changed since `before` show the marked colours (a compositing manager may
+    // first paint a content of the window it had not painted yet). The pixels
+    // that show them are the ones GoneFrom looks at.
+    bool ShownIn(const Look& now, const Look& before)
+    {
+        std::size_t changed = 0;
+        shownCount_ = 0;
+        ForEachRow([&](const QPoint& start, int width) {
+            const QRgb* const seen = now.From(start);
+            const QRgb* const was = before.From(start);
+            const QRgb* const mark = marked_.From(start);
+            std::uint8_t* const shown = shown_.data() + Index(start);
+            for (int x = 0; x < width; ++x) {
+                const bool change = !SameColour(seen[x], was[x]);
+                shown[x] = change && SameColour(seen[x], mark[x]);
+                changed += change;
+                shownCount_ += shown[x];
+            }
+        });
+        return shownCount_ > 0 && 2 * shownCount_ > changed;
+    }
+
+    // Whether most of the pixels that showed the marked window show other
+    // colours in the look.
+    bool GoneFrom(const Look& now) const
+    {
+        std::size_t gone = 0;
+        ForEachRow([&](const QPoint& start, int width) {
+            const QRgb* const seen = now.From(start);
+            const QRgb* const mark = marked_.From(start);
+            const std::uint8_t* const shown = shown_.data() + Index(start);
+            for (int x = 0; x < width; ++x)
+                gone += shown[x] && !SameColour(seen[x], mark[x]);
+        });
+        return 2 * gone > shownCount_;
+    }
 
 private:
-    QImage marked_;
-    QPoint origin_;
+    // Calls row(first point, width) for each row of the window's pixels.
+    template <typename Row>
+    void ForEachRow(Row row) const
+    {
+        for (const QRect& r : pixels_)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                row(QPoint(r.left(), y), r.width());
+    }
+
+    // Where a screen point's flag stands in shown_.
+    std::ptrdiff_t Index(const QPoint& at) const
+    {
+        const QPoint in = at - marked_.origin;
+        return std::ptrdiff_t{in.y()} * marked_.picture.width() + in.x();
+    }
+
+    const QRegion pixels_;
+    Look marked_;                     // the marked colours
+    std::vector<std::uint8_t> shown_; // per pixel of the marked colours: it showed them
+    std::size_t shownCount_ = 0;
 };
 
 // Looks at a screen rectangle, as the X server shows it once it has carried
@@ -320,46 +370,21 @@ private:
     QElapsedTimer clock_;
 };
 
-// Waits until the screen shows the marked window: most of the window's pixels
-// that changed since `before` show its marked colours (a compositing manager
-// may first paint a content of the window it had not painted yet). The
-// pixels that show them then; none when they do not show in time (the window
-// wholly covered, a compositing manager that does not paint).
-std::vector<QPoint> AwaitMarked(const Watch& watch, const Look& before, const MarkedContent& marked,
-                                const QRegion& pixels)
+// Waits until the screen shows the marked window (Mark::ShownIn): false when
+// it does not in time (the window wholly covered, a compositing manager that
+// does not paint).
+bool AwaitMark(const Watch& watch, const Look& before, Mark& mark)
 {
-    std::vector<QPoint> shown;
     for (;;) {
         const Look now = watch.Now();
         if (now.picture.isNull())
-            return {};
-        shown.clear();
-        std::size_t changed = 0;
-        for (const QRect& r : pixels)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x) {
-                    const QPoint at(x, y);
-                    if (now.At(at) == before.At(at))
-                        continue;
-                    ++changed;
-                    if (now.At(at) == marked.At(at))
-                        shown.push_back(at);
-                }
-        if (!shown.empty() && 2 * shown.size() > changed)
-            return shown;
+            return false;
+        if (mark.ShownIn(now, before))
+            return true;
         if (watch.Expired())
-            return {};
+            return false;
         ProcessEventsFor(kLookStepMs);
     }
-}
-
-// Whether most of the pixels that showed the marked window show other colours now.
-bool MarkedGone(const Look& now, const MarkedContent& marked, const std::vector<QPoint>& shown)
-{
-    std::size_t gone = 0;
-    for (const QPoint& at : shown)
-        gone += now.At(at) != marked.At(at);
-    return 2 * gone > shown.size();
 }
 
 // Waits until the marked window has left the screen and the area has settled:
@@ -367,8 +392,7 @@ bool MarkedGone(const Look& now, const MarkedContent& marked, const std::vector<
 // of its pixels, and the area has stayed the same for kQuietMs (the windows
 // below have repainted). The area then; null when the window does not leave
 // in time, the last look when it left but the area never stopped changing.
-QImage AwaitDeparture(const Watch& watch, const Frame& frame, const QRegion& pixels, const MarkedContent& marked,
-                      const std::vector<QPoint>& shown)
+QImage AwaitDeparture(const Watch& watch, const Frame& frame, const QRegion& pixels, const Mark& mark)
 {
     Look last;
     qint64 settledSince = -1; // when the looks began to agree, gone
@@ -377,7 +401,7 @@ QImage AwaitDeparture(const Watch& watch, const Frame& frame, const QRegion& pix
         if (now.picture.isNull())
             return {};
         const qint64 at = watch.Elapsed();
-        if (frame.Covers(pixels) || !MarkedGone(now, marked, shown))
+        if (frame.Covers(pixels) || !mark.GoneFrom(now))
             settledSince = -1;
         else if (settledSince < 0 || now.picture != last.picture)
             settledSince = at;
@@ -420,15 +444,12 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     if (before.picture.isNull())
         return std::nullopt;
     std::optional<OpacityOverride> opacity;
-    if (CompositingManagerRuns(display)) {
+    if (CompositingManagerRuns()) {
         opacity.emplace(display, id);
         opacity->Set(kOpaque);
     }
-    const MarkedContent marked(display, id, window.geometry().topLeft(), pixels.boundingRect(), before);
-    if (marked.IsNull())
-        return std::nullopt;
-    const std::vector<QPoint> shown = AwaitMarked(watch, before, marked, pixels);
-    if (shown.empty() || !alive)
+    Mark mark(display, id, window.geometry().topLeft(), pixels, before);
+    if (mark.IsNull() || !AwaitMark(watch, before, mark) || !alive)
         return std::nullopt;
 
     // Then it gives up its pixels until the picture is taken.
@@ -436,7 +457,7 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     const WindowPixelsHidden hidden(window);
     if (opacity)
         opacity->Set(0);
-    const QImage picture = AwaitDeparture(watch, frame, pixels, marked, shown);
+    const QImage picture = AwaitDeparture(watch, frame, pixels, mark);
     if (picture.isNull())
         return std::nullopt;
     return ToSurface(area, picture, visible);

@@ -2,6 +2,7 @@
 
 #include "platform/x11_window.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -107,13 +108,31 @@ private:
     explicit WindowShape(QWidget& window) : QObject(&window), window_(window)
     {
         setObjectName(QString::fromLatin1(kName));
+        again_.setSingleShot(true);
+        again_.setInterval(kAgainMs);
+        again_.callOnTimeout(this, [this] {
+            if (CompositingManagerRuns())
+                SetShapes();
+        });
     }
 
-    // The shapes as they stand now, on the window's X window and each later one.
+    static constexpr int kAgainMs = 10;
+
+    // The shapes as they stand now, on the window's X window and each later
+    // one; set once more shortly afterwards where a compositing manager runs.
+    // (Under openbox, xcompmgr now and then misses the new shape that a frame
+    // takes over from a window that keeps still, and goes on painting the old
+    // one until the next change.)
     void Apply()
     {
         if (holds_ == 0)
             applied_ = region_;
+        SetShapes();
+        again_.start();
+    }
+
+    void SetShapes()
+    {
         KeepOnEachXWindow(window_, QStringLiteral("lmd-x11-shape"),
                           [region = applied_, hidden = hides_ > 0](unsigned long id) {
                               Display* const display = XDisplay();
@@ -133,6 +152,7 @@ private:
     QRegion applied_; // the region in effect, held while holds_ > 0
     int holds_ = 0;   // holds of the shape, those of hidden pixels included
     int hides_ = 0;
+    QTimer again_; // sets the shapes once more
 };
 
 } // namespace

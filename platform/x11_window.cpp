@@ -187,6 +187,15 @@ bool WindowManagerRuns()
            !WindowPropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
 }
 
+bool CompositingManagerRuns()
+{
+    Display* const display = XDisplay();
+    if (!display)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.constData(), False)) != None;
+}
+
 bool WindowManagerSupports(const char* hint)
 {
     Display* const display = XDisplay();

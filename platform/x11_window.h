@@ -34,6 +34,10 @@ std::vector<unsigned long> WindowPropertyItems(unsigned long window, const char*
 // application's display (it names itself on the root window).
 bool WindowManagerRuns();
 
+// Whether a compositing manager paints the application's display (it owns
+// the _NET_WM_CM_S<screen> selection).
+bool CompositingManagerRuns();
+
 // Whether such a window manager runs and says it supports the hint, an atom
 // name such as "_NET_RESTACK_WINDOW" (listed in the root's _NET_SUPPORTED).
 bool WindowManagerSupports(const char* hint);

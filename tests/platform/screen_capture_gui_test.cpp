@@ -311,7 +311,7 @@ int Mismatches(const QImage& picture, const QImage& expected)
 
 // A round window over a desktop, and the desktop's picture as the screen shows
 // it before the window comes.
-class BehindOverDesktopTest : public ScreenCaptureTest
+class ScreenCaptureOverDesktopTest : public ScreenCaptureTest
 {
 protected:
     const QRect roundRect{660, 400, 240, 240};
@@ -337,7 +337,7 @@ protected:
 // the window's own colours or picture) and however opaque the window is, the
 // picture behind it is that desktop, every pixel of it, also at once a
 // second time.
-TEST_F(BehindOverDesktopTest, IsTheDesktopWhateverItShows)
+TEST_F(ScreenCaptureOverDesktopTest, IsTheDesktopWhateverItShows)
 {
     struct Case
     {
@@ -378,7 +378,7 @@ TEST_F(BehindOverDesktopTest, IsTheDesktopWhateverItShows)
 
 // A capture that fails (the window wholly covered) leaves nothing behind: the
 // next one, started as soon as the window is uncovered, sees the desktop.
-TEST_F(BehindOverDesktopTest, AfterOneThatFailedIsTheDesktop)
+TEST_F(ScreenCaptureOverDesktopTest, AfterOneThatFailedIsTheDesktop)
 {
     const QImage expected = ShowDesktop(QColor(0, 0, 0));
     PaintedWindow window(roundRect, QColor(255, 0, 255));

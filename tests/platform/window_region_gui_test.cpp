@@ -132,6 +132,22 @@ TEST_F(WindowRegionTest, OutsideTheRegionTheWindowHasNeitherPixelsNorClicks)
     EXPECT_EQ(front.presses, 1);
 }
 
+// Each new region of a window that keeps still shows on the screen, also
+// where a compositing manager paints the screen from the window's frame.
+TEST_F(WindowRegionTest, EachNewRegionOfAStillWindowShows)
+{
+    const QPoint corner(2, 2), inside(150, 80);
+    for (int change = 1; change <= 20; ++change) {
+        const bool shaped = change % 2 == 1;
+        platform::SetWindowRgn(front, shaped ? region : QRegion());
+        const QRgb atCorner = (shaped ? kBehind : kFront).rgb() & 0xFFFFFF;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return ScreenPixel(OnScreen(corner)) == atCorner &&
+                   ScreenPixel(OnScreen(inside)) == (kFront.rgb() & 0xFFFFFF);
+        })) << "change " << change;
+    }
+}
+
 TEST_F(WindowRegionTest, ANewRegionReplacesTheOldAndAnEmptyOneRemovesIt)
 {
     platform::SetWindowRgn(front, region);

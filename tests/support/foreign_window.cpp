@@ -64,6 +64,29 @@ ForeignWindow::ForeignWindow(const QRect& rect, QRgb colour, Kind kind) : displa
 
 ForeignWindow::~ForeignWindow() = default; // closing the connection takes the window away
 
+QRect ForeignWindow::ScreenRect() const
+{
+    if (!display_)
+        return {};
+    Display* const display = display_.get();
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, id_, &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    Window child = 0;
+    XTranslateCoordinates(display, id_, root, 0, 0, &x, &y, &child);
+    return {x, y, static_cast<int>(width), static_cast<int>(height)};
+}
+
+void ForeignWindow::Move(QPoint topLeft)
+{
+    if (!display_)
+        return;
+    XMoveWindow(display_.get(), id_, topLeft.x(), topLeft.y());
+    XSync(display_.get(), False);
+}
+
 void ForeignWindow::Raise()
 {
     if (!display_)

@@ -4,6 +4,7 @@
 // it shares nothing with the program's windows (a window manager groups a
 // program's windows and may keep some of them above the rest of the group).
 // It stays mapped while it lives, all of one colour (its X background).
+#include <QPoint>
 #include <QRect>
 #include <QRgb>
 #include <memory>
@@ -30,9 +31,12 @@ public:
     ForeignWindow& operator=(const ForeignWindow&) = delete;
 
     unsigned long Id() const { return id_; }
+    // Where the window itself stands on the screen (a frame around it aside).
+    QRect ScreenRect() const;
 
-    // Asks for the window on top of the windows, as its program would: a
-    // window manager raises a window it handles.
+    // Asks for the window at another place, or on top of the windows, as its
+    // program would: a window manager moves or raises a window it handles.
+    void Move(QPoint topLeft);
     void Raise();
 
 private:

@@ -173,6 +173,9 @@ public:
     bool IsDragging() const { return m_bDragging; }
     // Counts the builds of the six layers (creation is the first).
     int LayerGeneration() const { return m_compositor.LayerGeneration(); }
+    // The windows under the clock as the overlap check last listed them
+    // (empty until its first look, and after a drag or zoom).
+    const std::vector<WindowInfo>& OverlapRecord() const { return m_prevWindows; }
     // The windows the diagnostic list (Page Down) found below the clock.
     const std::vector<platform::TopLevelWindow>& WindowsBelowList() const { return m_windowsBelow; }
     QWidget* TestWindow() const;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <xcb/xcb.h>
 
 // Xlib last: its macros clash with Qt names.
@@ -176,21 +178,16 @@ WindowId Owner(const Properties& properties)
     return owner.empty() ? 0 : owner[0];
 }
 
-// Top-level windows, topmost first.
-std::vector<xcb_window_t> StackTopDown(xcb_connection_t* connection, xcb_window_t root, const Atoms& atoms)
+// The root's children, bottom of the stack first: the X server's stacking
+// order, in which a window manager's frames stand as the screen shows them.
+std::vector<xcb_window_t> RootChildren(xcb_connection_t* connection, xcb_query_tree_cookie_t cookie)
 {
-    const Property managed =
-        Collect(connection, xcb_get_property_reply,
-                RequestProperty(connection, root, atoms[ClientListStacking], XCB_ATOM_WINDOW));
-    const std::span<const uint32_t> stacking = Values(managed);
-    if (!stacking.empty())
-        return {stacking.rbegin(), stacking.rend()};
-    const auto tree = Collect(connection, xcb_query_tree_reply, xcb_query_tree(connection, root));
+    const auto tree = Collect(connection, xcb_query_tree_reply, cookie);
     if (!tree)
         return {};
     const std::span<const xcb_window_t> children(xcb_query_tree_children(tree.get()),
                                                  xcb_query_tree_children_length(tree.get()));
-    return {children.rbegin(), children.rend()};
+    return {children.begin(), children.end()};
 }
 
 // For each window the one that holds it among the root's children: the window
@@ -279,6 +276,32 @@ void DropStandInOwners(std::vector<TopLevelWindow>& windows)
     }
 }
 
+// Where each window stands on the screen, given the outermost ancestor of
+// each: that one's place among the root's children (bottom 0), or -1 (below
+// all) when it is not among them (it came or went meanwhile).
+std::vector<std::ptrdiff_t> ScreenPlaces(const std::vector<xcb_window_t>& outer,
+                                         const std::vector<xcb_window_t>& screenOrder)
+{
+    std::unordered_map<xcb_window_t, std::ptrdiff_t> placeOf;
+    placeOf.reserve(screenOrder.size());
+    for (std::size_t i = 0; i < screenOrder.size(); ++i)
+        placeOf.emplace(screenOrder[i], static_cast<std::ptrdiff_t>(i));
+    std::vector<std::ptrdiff_t> places;
+    places.reserve(outer.size());
+    for (const xcb_window_t window : outer) {
+        const auto found = placeOf.find(window);
+        places.push_back(found == placeOf.end() ? -1 : found->second);
+    }
+    return places;
+}
+
+// A window described, with its place on the screen.
+struct Placed
+{
+    std::ptrdiff_t place;
+    TopLevelWindow window;
+};
+
 } // namespace
 
 std::vector<TopLevelWindow> EnumTopLevelWindows()
@@ -288,25 +311,40 @@ std::vector<TopLevelWindow> EnumTopLevelWindows()
         return {};
     xcb_connection_t* connection = x11->connection();
     const Atoms atoms = InternAtoms(connection);
-    const std::vector<xcb_window_t> stack =
-        StackTopDown(connection, DefaultRootWindow(x11->display()), atoms);
+    const xcb_window_t root = DefaultRootWindow(x11->display());
+    // Asked for together, so that both tell of the same moment.
+    const xcb_get_property_cookie_t clientsCookie =
+        RequestProperty(connection, root, atoms[ClientListStacking], XCB_ATOM_WINDOW);
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, root);
+    const Property clients = Collect(connection, xcb_get_property_reply, clientsCookie);
+    const std::vector<xcb_window_t> screenOrder = RootChildren(connection, treeCookie);
+    const std::span<const uint32_t> managed = Values(clients);
+    const std::vector<xcb_window_t> listed =
+        managed.empty() ? screenOrder : std::vector<xcb_window_t>(managed.begin(), managed.end());
 
     const auto properties = WindowProperties(atoms);
     std::vector<Requests> requests;
-    requests.reserve(stack.size());
-    for (const xcb_window_t window : stack)
+    requests.reserve(listed.size());
+    for (const xcb_window_t window : listed)
         requests.push_back(RequestAbout(connection, window, properties));
-    const std::vector<xcb_window_t> outer = OutermostAncestors(connection, stack);
-    for (std::size_t i = 0; i < stack.size(); ++i) {
+    const std::vector<xcb_window_t> outer = OutermostAncestors(connection, listed);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
         requests[i].outerAttributes = xcb_get_window_attributes(connection, outer[i]);
         requests[i].outerGeometry = xcb_get_geometry(connection, outer[i]);
     }
+    const std::vector<std::ptrdiff_t> places = ScreenPlaces(outer, screenOrder);
 
+    std::vector<Placed> placed;
+    placed.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (std::optional<TopLevelWindow> window = Describe(connection, listed[i], requests[i], atoms))
+            placed.push_back({places[i], std::move(*window)});
+    // Bottom first, windows in one frame as the manager lists them; then turned over.
+    std::ranges::stable_sort(placed, {}, &Placed::place);
     std::vector<TopLevelWindow> windows;
-    windows.reserve(stack.size());
-    for (std::size_t i = 0; i < stack.size(); ++i)
-        if (std::optional<TopLevelWindow> window = Describe(connection, stack[i], requests[i], atoms))
-            windows.push_back(std::move(*window));
+    windows.reserve(placed.size());
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        windows.push_back(std::move(it->window));
     DropStandInOwners(windows);
     return windows;
 }

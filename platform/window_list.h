@@ -3,12 +3,17 @@
 // minimised state, title, class name, owner and rectangle, from the top of the
 // stacking order down.
 //
-// Under a window manager the list is the manager's client list in stacking
-// order (_NET_CLIENT_LIST_STACKING); without one it is the root window's
-// children (XQueryTree). A window's rectangle is the one it covers on the
-// screen, decorations included. Desktop-type windows (the desktop background
-// a desktop environment draws) carry the class name "Progman", the name the
-// clock's code knows them by.
+// The order is the X server's stacking order (the root window's children,
+// XQueryTree), the order in which the screen shows the windows. Under a window
+// manager the list holds the manager's clients (_NET_CLIENT_LIST_STACKING),
+// each where the window that holds it among the root's children (the manager's
+// frame around it) stands; the manager's own order only settles the order of
+// clients in one frame, for it need not follow the screen (fluxbox lists a
+// window mapped later on top, above a window it keeps on top of it).
+// Without a window manager the list is the root window's children. A window's
+// rectangle is the one it covers on the screen, decorations included.
+// Desktop-type windows (the desktop background a desktop environment draws)
+// carry the class name "Progman", the name the clock's code knows them by.
 #include <QRect>
 #include <QString>
 #include <vector>

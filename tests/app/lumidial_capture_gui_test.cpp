@@ -1,12 +1,15 @@
 // The running clock looking again at the desktop behind it, as windows open and
 // move beside it, on each test desktop (a window manager alone, or with a
 // compositing manager): the stored desktop never holds the clock itself, not
-// even while the stealth hole follows the pointer; and a look that cannot be
-// made without the clock keeps the desktop stored before.
+// even while the stealth hole follows the pointer; it takes in a window of
+// another program opened after the clock, wherever that one moves, and keeps
+// no piece of it once it has gone; and a look that cannot be made without the
+// clock keeps the desktop stored before.
 #include "app/hint_dlg.h"
 #include "app/lumidial.h"
 #include "tests/app/clock_screen_fixture.h"
 #include "tests/app/clock_window_fixture.h"
+#include "tests/support/foreign_window.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_shape.h"
@@ -140,6 +143,74 @@ TEST_F(ClockCaptureTest, TheStoredDesktopNeverHoldsTheClock)
         clock.reset();
     }
     CHintDlg::SetSuppressed(false);
+}
+
+// A window of another program, opened once the clock runs and then moved to
+// and fro beside it, is taken into the stored desktop at each place where part
+// of it lies under the clock, and leaves no piece of itself there once it has
+// gone: with stealth on (the pointer over the clock, the hole following it)
+// too. (Window managers list a window opened later at different places among
+// those kept on top: fluxbox lists it above the clock.)
+TEST_F(ClockCaptureTest, AWindowOpenedLaterIsTakenInWhereverItMovesAndLeavesNothingBehind)
+{
+    struct Case
+    {
+        const char* name;
+        bool stealth;
+    };
+    constexpr QRgb kLater = 0xFFFFFF;           // the other program's window
+    const QString away = QStringLiteral("900"); // the pointer's place off the clock: (900, 900)
+    // (Not waited for: it may be there already, and then no move would come.)
+    ASSERT_TRUE(Xdotool({"mousemove", away, away}));
+    for (const Case& c : {Case{"still", false}, Case{"stealth", true}}) {
+        SCOPED_TRACE(c.name);
+        Settings().Stealth = c.stealth;
+        CLumidial& window = StartClock();
+        const QRect clockRect = window.geometry();
+        if (c.stealth) {
+            const QPoint centre = clockRect.center();
+            ASSERT_TRUE(
+                Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
+        }
+        // The clock has looked at the windows under it before the other one opens.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.OverlapRecord().empty(); }, 3 * kOverlapMs));
+        const QPoint clear(620, 480);
+        ForeignWindow later(QRect(clear, QSize(200, 120)), kLater);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QRect shown = later.ScreenRect();
+            return Colour(platform::CaptureScreen(shown).Image(), 100, 60) == kLater;
+        }));
+
+        const MessageCounter recaptures(window, platform::WM_RECAPTURE_BACKGROUND);
+        for (const QPoint place :
+             {clockRect.topLeft() + QPoint(-120, -50), clear, clockRect.topLeft() + QPoint(70, 60), clear}) {
+            SCOPED_TRACE(QStringLiteral("at %1,%2").arg(place.x()).arg(place.y()).toStdString());
+            const bool under = place != clear;
+            const int before = recaptures.count;
+            later.Move(place);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return later.ScreenRect().intersects(clockRect) == under; }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return recaptures.count > before; }, 3 * kOverlapMs));
+            if (under) {
+                // The stored desktop shows the window where it lies under the clock.
+                const QPoint inside = (later.ScreenRect() & clockRect).center() - clockRect.topLeft();
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return Colour(window.Snapshot().Image(), inside.x(), inside.y()) == kLater; }));
+            } else {
+                // Gone from under the clock: the stored desktop is the backdrop alone.
+                QImage backdropOnly(clockRect.size(), QImage::Format_RGB32);
+                backdropOnly.fill(kDesktop);
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return Mismatches(window.Snapshot().Image(), backdropOnly) == 0; }));
+            }
+        }
+        SaveScreen(window.Snapshot().Image(),
+                   QStringLiteral("clock_capture_later_window_%1_stored").arg(c.name));
+        if (c.stealth) {
+            ASSERT_TRUE(Xdotool({"mousemove", "--sync", away, away}));
+        }
+        clock.reset();
+    }
 }
 
 // A window over the whole clock hides it: the clock cannot see the desktop

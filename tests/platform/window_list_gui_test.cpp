@@ -1,8 +1,12 @@
 // The desktop's window list under a window manager (the test display runs
 // openbox): order, titles, rectangles, visibility, minimised state, owners,
-// and windows that are gone by the time they are described.
+// and windows that are gone by the time they are described; and its order as
+// the screen shows it, whatever the manager's own list says (also under the
+// other test desktops).
+#include "platform/screen_capture.h"
 #include "platform/window_list.h"
 #include "platform/x11_window.h"
+#include "tests/support/foreign_window.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -172,23 +176,32 @@ private:
     XErrorHandler previous_ = nullptr;
 };
 
-// The window list while the manager's list names `extra` windows as well, on
-// top of its own; no X error may reach the process meanwhile. The server is
-// held meanwhile so that the manager cannot rewrite its list in between.
-std::vector<platform::TopLevelWindow> ListWithExtraClients(const std::vector<unsigned long>& extra)
+// The window list while the manager's list of its windows (bottom first)
+// reads as `rewrite` makes it from its own (an empty list as where no manager
+// runs); no X error may reach the process meanwhile. The server is held
+// meanwhile so that the manager cannot rewrite its list in between.
+template <typename Rewrite> std::vector<platform::TopLevelWindow> ListWhileTheManagerLists(Rewrite rewrite)
 {
     Display* display = XDisplay();
     XErrorWatch watch;
     XGrabServer(display);
     const std::vector<unsigned long> stack = ClientStack();
-    std::vector<unsigned long> withExtra = stack;
-    withExtra.insert(withExtra.end(), extra.begin(), extra.end());
-    SetClientStack(withExtra);
+    SetClientStack(rewrite(stack));
     std::vector<platform::TopLevelWindow> windows = platform::EnumTopLevelWindows();
     SetClientStack(stack);
     XUngrabServer(display);
     EXPECT_EQ(watch.Errors(), 0);
     return windows;
+}
+
+// The window list while the manager's list names `extra` windows as well, on
+// top of its own.
+std::vector<platform::TopLevelWindow> ListWithExtraClients(const std::vector<unsigned long>& extra)
+{
+    return ListWhileTheManagerLists([&](std::vector<unsigned long> stack) {
+        stack.insert(stack.end(), extra.begin(), extra.end());
+        return stack;
+    });
 }
 
 const platform::TopLevelWindow* FindId(const std::vector<platform::TopLevelWindow>& windows, unsigned long id)
@@ -282,6 +295,95 @@ TEST(WindowListTest, NestedWindowTakesItsOutermostAncestorsPlace)
     nested = FindId(windows, inner.id());
     ASSERT_NE(nested, nullptr);
     EXPECT_FALSE(nested->visible);
+}
+
+// The colour the screen shows at a point. Where two windows overlap it shows
+// the upper one's: the tests below learn how windows stack from the screen,
+// not from the X server's list of them.
+QRgb ShownColour(QPoint point)
+{
+    return platform::CaptureScreen(QRect(point, QSize(1, 1))).Image().pixel(0, 0) & 0xFFFFFF;
+}
+
+constexpr QRgb kRed = 0xC03020;
+constexpr QRgb kBlue = 0x2050C0;
+
+// A window that the window manager keeps on top stays above a window of
+// another program mapped after it, in the list as on the screen (fluxbox's
+// own list names the later window on top of it).
+TEST(WindowListStackingTest, AWindowKeptOnTopStaysAboveAWindowMappedAfterIt)
+{
+    using lmd::test::ForeignWindow;
+    const ForeignWindow onTop(QRect(300, 500, 200, 150), kRed, ForeignWindow::Kind::KeptOnTop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownColour(QPoint(350, 550)) == kRed; }));
+    const ForeignWindow later(QRect(420, 580, 200, 150), kBlue);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto windows = platform::EnumTopLevelWindows();
+        const platform::TopLevelWindow* entry = FindId(windows, later.Id());
+        return entry && entry->visible && ShownColour(QPoint(560, 700)) == kBlue;
+    }));
+    ASSERT_EQ(ShownColour(QPoint(460, 620)), kRed); // where they overlap
+
+    const std::vector<platform::TopLevelWindow> windows = platform::EnumTopLevelWindows();
+    const platform::TopLevelWindow* upper = FindId(windows, onTop.Id());
+    const platform::TopLevelWindow* lower = FindId(windows, later.Id());
+    ASSERT_TRUE(upper && lower);
+    EXPECT_LT(upper, lower);
+}
+
+// Two windows that no manager handles, raised in turn over connections of
+// their own: the list stacks them as the screen shows them, whether the
+// manager's list names them in that order, the other way round, or no
+// manager's list exists.
+TEST(WindowListStackingTest, FollowsTheServersStackingWhateverTheManagersListSays)
+{
+    using lmd::test::ForeignWindow;
+    enum class Listed
+    {
+        AsTheyStand,
+        TheOtherWayRound,
+        NoManagersList,
+    };
+    struct Case
+    {
+        const char* name;
+        Listed listed;
+    };
+    const Case cases[] = {{"as they stand", Listed::AsTheyStand},
+                          {"the other way round", Listed::TheOtherWayRound},
+                          {"no manager's list", Listed::NoManagersList}};
+
+    ForeignWindow red(QRect(700, 400, 200, 150), kRed, ForeignWindow::Kind::OverrideRedirect);
+    ForeignWindow blue(QRect(780, 460, 200, 150), kBlue, ForeignWindow::Kind::OverrideRedirect);
+    const QPoint overlap(840, 510);
+    for (ForeignWindow* upper : {&red, &blue}) {
+        const ForeignWindow* lower = upper == &red ? &blue : &red;
+        upper->Raise();
+        const QRgb shown = upper == &red ? kRed : kBlue;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownColour(overlap) == shown; }));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::vector<platform::TopLevelWindow> windows =
+                ListWhileTheManagerLists([&](std::vector<unsigned long> stack) {
+                    switch (c.listed) {
+                    case Listed::AsTheyStand:
+                        stack.insert(stack.end(), {lower->Id(), upper->Id()});
+                        break;
+                    case Listed::TheOtherWayRound:
+                        stack.insert(stack.end(), {upper->Id(), lower->Id()});
+                        break;
+                    case Listed::NoManagersList:
+                        stack.clear();
+                        break;
+                    }
+                    return stack;
+                });
+            const platform::TopLevelWindow* up = FindId(windows, upper->Id());
+            const platform::TopLevelWindow* down = FindId(windows, lower->Id());
+            ASSERT_TRUE(up && down);
+            EXPECT_LT(up, down);
+        }
+    }
 }
 
 } // namespace

@@ -35,8 +35,9 @@ std::optional<std::ptrdiff_t> StackingDepth(const QWidget& window);
 bool StandsAbove(const QWidget& upper, const QWidget& lower);
 
 // The desktop as the window manager keeps it: the stacking order of its
-// windows (X windows, topmost first), the window it calls active and the one
-// with the keyboard focus (0 for none).
+// windows as the screen shows them (X windows, topmost first; the window
+// list's order, not the manager's own list, which need not follow the screen),
+// the window it calls active and the one with the keyboard focus (0 for none).
 struct DesktopState
 {
     std::vector<unsigned long> stacking;

@@ -255,28 +255,26 @@ TEST_F(ClockCaptureTest, AWindowThatLeavesFromBehindTheClockLeavesItsFace)
         const char* name;
         bool close; // else moved away
     };
-    const std::unique_ptr<QWidget> black = PlainWindow(QRect(0, 0, 1000, 800), 0x000000);
-    black->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(black.get()));
+    constexpr QRgb kBlue = 0x2040FF;
+    const QRect place(Settings().StartX, Settings().StartY, 130, 130); // where the clock stands
+    const ForeignWindow black(QRect(0, 0, 1000, 800), 0x000000);
     for (const Case& c : {Case{"closed, then a short click", true}, Case{"moved away", false}}) {
         SCOPED_TRACE(c.name);
-        const QRect place(Settings().StartX, Settings().StartY, 130, 130);
-        const std::unique_ptr<QWidget> blue = PlainWindow(place.adjusted(-20, -20, 20, 20), 0x2040FF);
-        blue->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(blue.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Colour(platform::CaptureScreen(place).Image(), 65, 65) == 0x2040FF; }));
+        auto blue = std::make_unique<ForeignWindow>(place.adjusted(-20, -20, 20, 20), kBlue);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Colour(platform::CaptureScreen(place).Image(), 65, 65) == kBlue; }));
         CLumidial& window = StartClock();
-        ASSERT_EQ(Colour(window.Snapshot().Image(), 65, 65), 0x2040FFu);
-        QTest::qWait(kOverlapMs + 300); // the first overlap check records the windows under the clock
+        ASSERT_EQ(Colour(window.Snapshot().Image(), 65, 65), kBlue);
+        // The clock has looked at the windows under it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.OverlapRecord().empty(); }, 3 * kOverlapMs));
 
         const MessageCounter recaptures(window, platform::WM_RECAPTURE_BACKGROUND);
         if (c.close) {
-            blue->close();
+            blue.reset();
             const QPoint centre = window.geometry().center();
             ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
             ASSERT_TRUE(Xdotool({"click", "1"}));
         } else {
-            blue->move(700, 500);
+            blue->Move({700, 500});
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return recaptures.count > 0; }, 3 * kOverlapMs));
         EXPECT_TRUE(QTest::qWaitFor([&] { return NonBlackPixels(window.Snapshot().Image()) == 0; }));

@@ -15,11 +15,13 @@
 #include "app/hint_dlg.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
+#include "demos/gax_dlg.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/x11_window.h"
 #include "rss/rss_dlg.h"
 #include "rss/scroll_link.h"
+#include "settings/prop_page3.h"
 #include "settings/prop_page5.h"
 #include "settings/prop_page6.h"
 #include "settings/property_page.h"
@@ -45,6 +47,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -473,6 +476,154 @@ TEST_F(OwnedWindowsTest, TheClockWaitsForTheLastOfItsDialogs)
         EXPECT_TRUE(clock->isEnabled());
     });
     EXPECT_TRUE(ended);
+}
+
+// The program's shown windows as the desktop stacks them, bottom to top, with
+// where each stands, and the window the desktop calls active.
+struct ProgramScene
+{
+    std::vector<const QWidget*> order;
+    std::vector<QPoint> places;
+    const QWidget* active = nullptr;
+    unsigned long focus = 0;
+
+    static ProgramScene Settled()
+    {
+        const DesktopState desktop = SettledDesktop();
+        ProgramScene scene;
+        for (auto id = desktop.stacking.rbegin(); id != desktop.stacking.rend(); ++id) {
+            for (const QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && platform::CurrentXWindow(*window) == *id) {
+                    scene.order.push_back(window);
+                    scene.places.push_back(ScreenPlace(*window));
+                }
+                if (platform::CurrentXWindow(*window) == desktop.active && desktop.active)
+                    scene.active = window;
+            }
+        }
+        scene.focus = desktop.focus;
+        return scene;
+    }
+};
+
+// TopMost switched again and again, each time as `switchTopMost` does it,
+// while the user works in `worked`: that window keeps the focus, and the
+// program's windows keep their order and their places.
+void ExpectTopMostSwitchesKeepTheScene(const CLumidial& clock, const QWidget& worked,
+                                       const std::function<void()>& switchTopMost)
+{
+    const ProgramScene before = ProgramScene::Settled();
+    ASSERT_EQ(before.active, &worked);
+    ASSERT_GE(before.order.size(), 3u) << "the clock, the window open beside, and the one worked in";
+    for (int change = 1; change <= 4; ++change) {
+        const bool onTop = !clock.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        SCOPED_TRACE(testing::Message() << "change " << change << (onTop ? ": TopMost on" : ": TopMost off"));
+        switchTopMost();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(before.order.begin(), before.order.end(), [&](const QWidget* window) {
+                    return KeptOnTopByWindowManager(*window) == onTop;
+                });
+            },
+            10000))
+            << "the window manager did not take the change";
+        ProgramScene after = ProgramScene::Settled();
+        // (A window manager may take a while to put a window back where it stood.)
+        QTest::qWaitFor([&] { return (after = ProgramScene::Settled()).places == before.places; }, 5000);
+        EXPECT_EQ(after.active, &worked) << (after.active ? after.active->metaObject()->className() : "none");
+        EXPECT_EQ(after.focus, platform::CurrentXWindow(worked));
+        EXPECT_EQ(after.order, before.order);
+        EXPECT_EQ(after.places, before.places);
+    }
+}
+
+// The settings dialog, opened beside another of the clock's windows, on its
+// general page: TopMost switched by real clicks on its box, off and on
+// twice, then once more by a real key, which reaches the box only while the
+// dialog has the keyboard.
+TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindowsWhereTheyStand)
+{
+    using Steps = std::function<void()>;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Steps&)> with; // opens the window, runs the steps, closes it
+    };
+    const Case cases[] = {
+        {"the DEMO dialog",
+         [this](const Steps& steps) {
+             Click(clock->geometry().center(), 2); // a middle click opens it
+             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
+             QWidget& demo = *ShownWindow<CGaxDlg>();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&demo));
+             steps();
+             demo.close();
+         }},
+        {"a ticker",
+         [this](const Steps& steps) {
+             ListAGoodFeed();
+             clock->OnCommand(ID_RSS);
+             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CRssDlg>() != nullptr; }, 10000));
+             QWidget& ticker = *ShownWindow<CRssDlg>();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker));
+             steps();
+             ticker.close();
+         }},
+        {"an alarm popup", [](const Steps& steps) { WithAlarmPopup([&](CAlarmDlg&) { steps(); }); }},
+        {"the stealth hint", [this](const Steps& steps) { RunHint([&](CHintDlg&) { steps(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.with([&] {
+            RunSettings([&](CSettingsDialog& settings) {
+                QTreeWidget* tree = settings.Tree();
+                constexpr int kGeneralPage = 4;
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  tree->visualItemRect(tree->topLevelItem(kGeneralPage)).center());
+                ASSERT_TRUE(settings.PageInfo(kGeneralPage).pWnd);
+                QWidget* const box = settings.PageInfo(kGeneralPage).pWnd->GetDlgItem(CPropPage3::IDC_CHECK_TOPMOST);
+                ASSERT_TRUE(box);
+                ExpectTopMostSwitchesKeepTheScene(*clock, settings, [&] { Click(Middle(*box)); });
+                ASSERT_TRUE(theApp.AppSettings.TopMost);
+                Xdotool({"key", "space"}); // the clicked box has the keyboard focus
+                EXPECT_TRUE(QTest::qWaitFor([] { return !theApp.AppSettings.TopMost; }, 5000))
+                    << "the key did not reach the settings dialog";
+            });
+        });
+    }
+}
+
+// The time query, open over the settings dialog, keeps the focus while
+// TopMost changes (as the general page sends the change).
+TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheTimeQuery)
+{
+    RunSettings([&](CSettingsDialog& settings) {
+        RunTimeQuery(settings, [&](CPropPage6& query) {
+            ExpectTopMostSwitchesKeepTheScene(*clock, query, [&] {
+                const bool onTop = clock->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 0 : 1);
+            });
+        });
+    });
+}
+
+// The stealth hint, then the settings dialog from the tray icon's menu, both
+// modal to the clock: a real click on the settings' "キャンセル" hands the
+// focus to the hint that waits, not to the clock, and a real key ends it.
+TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
+{
+    RunHint([&](CHintDlg& hint) {
+        RunSettings([&](CSettingsDialog& settings) {
+            Click(Middle(*settings.Controls().Item(CSettingsDialog::IDCANCEL)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !settings.isVisible(); }, 5000));
+        });
+        const DesktopState desktop = SettledDesktop();
+        EXPECT_EQ(desktop.active, platform::CurrentXWindow(hint));
+        EXPECT_EQ(desktop.focus, platform::CurrentXWindow(hint));
+        EXPECT_EQ(QApplication::activeWindow(), &hint);
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }, 5000)) << "the key did not reach the hint";
+    });
 }
 
 // --- nothing but the owner waits -----------------------------------------------------

@@ -202,10 +202,12 @@ protected:
         program_.setWorkingDirectory(folder_.path());
         program_.setProcessChannelMode(QProcess::MergedChannels);
         program_.start(File("lumidial"), {});
-        if (!program_.waitForStarted(10000))
+        if (!program_.waitForStarted(10000)) {
+            ADD_FAILURE() << "the program did not start: " << program_.errorString().toStdString();
             return {};
+        }
         const QString clock = WaitForClock();
-        EXPECT_FALSE(clock.isEmpty()) << "the clock window did not appear";
+        EXPECT_FALSE(clock.isEmpty()) << "the clock window did not appear: " << lmd::test::ProgramState(program_);
         return clock;
     }
 

@@ -354,12 +354,11 @@ bool WindowManagerKeepsOnTop(const QWidget& window)
 //
 // Shown windows take the change as they are, by a request to the window
 // manager to change their state. Some window managers do not take that
-// request for a window that they mapped kept on top (icewm), and without a
-// window manager nobody takes it: a window whose state has not changed once
-// the window manager has had the time to change it is hidden and shown
-// again with the new state, and so is every window above it, bottom to top,
-// so that the maps keep their order; the scene is restored once they are
-// exposed.
+// request for a window that they mapped kept on top (icewm): a window whose
+// state has not changed once the window manager has had the time to change
+// it is hidden and shown again with the new state, and so is every window
+// above it, bottom to top, so that the maps keep their order; the scene is
+// restored once they are exposed.
 class ChainChange final : public QObject
 {
 public:
@@ -386,8 +385,6 @@ private:
     {
         setObjectName(QString::fromLatin1(kName));
         ChangeState();
-        if (!WindowManagerRuns())
-            ShowAgain();
         waited_.start();
         check_.callOnTimeout(this, [this] { Check(); });
         check_.start(kCheckMs);
@@ -427,7 +424,10 @@ private:
         const std::vector<QWidget*> shown = scene_.Shown();
         switch (step_) {
         case Step::Taking:
-            if (std::all_of(shown.begin(), shown.end(),
+            // (Without a window manager nothing keeps a window on top: the
+            // flag is all there is, and it is written at the next map.)
+            if (!WindowManagerRuns() ||
+                std::all_of(shown.begin(), shown.end(),
                             [this](const QWidget* window) { return WindowManagerKeepsOnTop(*window) == onTop_; }))
                 Restore();
             else if (late)
@@ -470,7 +470,7 @@ private:
     {
         bool again = false;
         for (QWidget* window : scene_.Shown()) {
-            again = again || !WindowManagerRuns() || WindowManagerKeepsOnTop(*window) != onTop_;
+            again = again || WindowManagerKeepsOnTop(*window) != onTop_;
             if (again) {
                 window->hide(); // its QWindow has the new flags, which Qt writes before the map
                 window->show();

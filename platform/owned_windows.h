@@ -31,10 +31,11 @@
 // window as it stands; some raise the windows in the order of the requests
 // or hand the focus on meanwhile, so the order and the focus are put back
 // once the window manager has changed them all. A window whose state it has
-// not changed by then (icewm keeps a window that it mapped kept on top so,
-// and without a window manager nobody changes it) is shown again with the
-// new state, together with the windows above it, and then the focus, the
-// order and the places are put back.
+// not changed by then (icewm keeps a window that it mapped kept on top so)
+// is shown again with the new state, together with the windows above it, and
+// then the focus, the order and the places are put back. Without a window
+// manager nothing keeps a window on top: the windows keep their flag, which
+// Qt writes at their next map.
 //
 // A modal run is modal to its owner only: the owner takes no input while the
 // dialog is up (it keeps painting); every other window of the program, the

@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -554,20 +555,22 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindows
          [this](const Steps& steps) {
              Click(clock->geometry().center(), 2); // a middle click opens it
              ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
-             QWidget& demo = *ShownWindow<CGaxDlg>();
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(&demo));
+             const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(demo));
              steps();
-             demo.close();
+             if (demo)
+                 demo->close();
          }},
         {"a ticker",
          [this](const Steps& steps) {
              ListAGoodFeed();
              clock->OnCommand(ID_RSS);
              ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CRssDlg>() != nullptr; }, 10000));
-             QWidget& ticker = *ShownWindow<CRssDlg>();
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker));
+             const QPointer<QWidget> ticker = ShownWindow<CRssDlg>();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(ticker));
              steps();
-             ticker.close();
+             if (ticker)
+                 ticker->close();
          }},
         {"an alarm popup", [](const Steps& steps) { WithAlarmPopup([&](CAlarmDlg&) { steps(); }); }},
         {"the stealth hint", [this](const Steps& steps) { RunHint([&](CHintDlg&) { steps(); }); }},
@@ -607,16 +610,31 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheTimeQuery)
     });
 }
 
-// The stealth hint, then the settings dialog from the tray icon's menu, both
-// modal to the clock: a real click on the settings' "キャンセル" hands the
-// focus to the hint that waits, not to the clock, and a real key ends it.
+// The stealth hint, then the settings dialog from the tray icon's menu (which
+// brings the clock forward first), both modal to the clock: a real click on
+// the settings' "キャンセル" hands the focus to the hint that waits, not to the
+// clock, and a real key ends the hint.
 TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
 {
     RunHint([&](CHintDlg& hint) {
-        RunSettings([&](CSettingsDialog& settings) {
-            Click(Middle(*settings.Controls().Item(CSettingsDialog::IDCANCEL)));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !settings.isVisible(); }, 5000));
+        bool cancelled = false;
+        QTimer watch; // fires inside the settings dialog's own event loop
+        watch.callOnTimeout([&] {
+            CSettingsDialog* const settings = ShownWindow<CSettingsDialog>();
+            if (!settings || !settings->windowHandle() || !settings->windowHandle()->isExposed())
+                return;
+            watch.stop();
+            Click(Middle(*settings->Controls().Item(CSettingsDialog::IDCANCEL)));
+            cancelled = true;
         });
+        watch.start(20);
+        QSystemTrayIcon* const tray = clock->TrayIcon();
+        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
+        Click(tray->geometry().center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
+        Xdotool({"key", "s"}); // "設定...(&S)"
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && !ShownWindow<CSettingsDialog>(); }, 30000));
+
         const DesktopState desktop = SettledDesktop();
         EXPECT_EQ(desktop.active, platform::CurrentXWindow(hint));
         EXPECT_EQ(desktop.focus, platform::CurrentXWindow(hint));

@@ -166,17 +166,17 @@ bool DisplayLost()
 // before those registered earlier (freeglut's, which talks to the dead display
 // again): it saves the settings, which need no display, says what happened and
 // ends the process at once, so that nothing touches the display or the GL
-// contexts any more.
+// contexts any more. An exit during the start-up, before the run has begun,
+// it only reports.
 void EndWithoutDisplay()
 {
+    const char* const cause =
+        DisplayLost() ? "the connection to the display was lost" : "a library ended the program";
     if (!theApp.SaveOnAbruptEnd()) {
         if (!s_mainEnded) // no run yet: the start-up ends here
-            std::fprintf(stderr, "Lumidial: %s during the start-up.\n",
-                         DisplayLost() ? "the connection to the display was lost" : "a library ended the program");
+            std::fprintf(stderr, "Lumidial: %s during the start-up.\n", cause);
         return; // else an ordinary end: main has finished the run
     }
-    const char* cause =
-        DisplayLost() ? "the connection to the display was lost" : "a library ended the program";
     std::fprintf(stderr, "Lumidial: %s; the settings were saved to %s.\n", cause,
                  qPrintable(theApp.IniPath()));
     std::fflush(stderr);

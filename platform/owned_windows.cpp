@@ -113,7 +113,7 @@ std::vector<QWidget*> ShownOwnedWindows(const QWidget& owner)
 // Keeps the window on top of other windows exactly while `onTop`. Qt makes a
 // shown window a new X window for that (hidden, then shown again), mapped
 // with the state of its flags and the owner it has then: window managers take
-// both at the map, and some (xfwm4) only then.
+// both at the map, and some (xfwm4) the owner only then.
 void FollowOnTop(QWidget& window, bool onTop)
 {
     if (KeptOnTop(window) == onTop)

@@ -54,6 +54,10 @@
 // newest run on it and gives that dialog the focus (a dialog that a run of
 // its own keeps disabled passes that on to its newest run's dialog, and so
 // on), so the keyboard goes on working the dialog that waits for an answer.
+// So does the end of a run while others still wait on the same owner: the
+// dialog that waits takes the focus the ended one had, and for a while after
+// it, a focus that the window manager hands the disabled owner (as some do
+// when a dialog above it goes) goes on to that dialog.
 //
 // Owned windows and modal dialogs are top-level widgets without a parent
 // widget: a disabled owner would disable its child widgets, and a child widget

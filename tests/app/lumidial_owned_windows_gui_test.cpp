@@ -2,7 +2,7 @@
 // a first start sets it) and standing over them, under the test display's
 // window manager: each stays above the clock, shows its controls where the
 // clock overlaps them and takes the clicks there, also after the clock was
-// clicked, changed its stays-on-top flag (a new X window), looked at the
+// clicked, changed its stays-on-top state (and with it theirs), looked at the
 // desktop behind it or grew; each is kept on top of other windows exactly
 // while the clock is. A click on the clock while a dialog keeps it disabled
 // hands the keyboard to that dialog. And none of them freezes the rest: the
@@ -192,7 +192,7 @@ protected:
     void ExpectAboveTheClockThroughout(QWidget& window, const std::function<QPoint()>& target) const
     {
         ExpectAboveTheClock(window, target, "as it opened");
-        // A TopMost change makes the clock a new X window; so does the change back.
+        // A TopMost change, and the change back.
         for (const bool onTop : {false, true}) {
             platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 1 : 0);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(clock));
@@ -412,7 +412,7 @@ TEST_F(OwnedWindowsTest, EachWindowIsKeptOnTopExactlyWhileTheClockIs)
                 SCOPED_TRACE(onTop ? "TopMost on" : "TopMost off");
                 platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 1 : 0);
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(clock));
-                SettledDesktop(); // a new X window for the clock, mapped on top of its layer
+                SettledDesktop(); // the windows moved to their new layer
                 const ForeignWindow other(window.frameGeometry().united(clock->geometry()));
                 const DesktopState desktop = SettledDesktop();
                 EXPECT_EQ(desktop.StandsAbove(platform::CurrentXWindow(window), other.Id()), onTop);

@@ -26,6 +26,7 @@ CLMDApp::~CLMDApp() = default;
 std::unique_ptr<CLumidial> CLMDApp::InitInstance()
 {
     m_bQuitting = false;
+    m_strEndReason.clear();
     // Day names and other C-library texts in Japanese, as the clock was made for.
     std::setlocale(LC_ALL, "ja_JP.UTF-8");
     QApplication::setWindowIcon(platform::LoadIcon("LMD_ICON_1"));
@@ -71,11 +72,12 @@ int CLMDApp::ExitInstance()
     return 0;
 }
 
-void CLMDApp::Quit()
+void CLMDApp::Quit(const QString& why)
 {
     if (m_bQuitting)
         return;
     m_bQuitting = true;
+    m_strEndReason = why;
     if (m_pMainWnd)
         m_pMainWnd->close();
     // exit(), not quit(): quit() asks every window to close first and gives up

@@ -72,11 +72,15 @@ public:
     void LoadSettings();
     void SaveSettings();
 
-    // Ends the program from any state (see above). Safe to call more than once
-    // and from inside any nested event loop.
-    void Quit();
+    // Ends the program from any state (see above), for the reason given (the
+    // first call's counts). Safe to call more than once and from inside any
+    // nested event loop.
+    void Quit(const QString& why);
     // Whether Quit() has been called in this run (until ExitInstance).
     bool IsQuitting() const { return m_bQuitting; }
+    // Why the run ended, or is ending: the reason its Quit() was given; empty
+    // while Quit() has not been called.
+    const QString& EndReason() const { return m_strEndReason; }
     // The process's exit status when Quit() ends the run.
     static constexpr int kQuitStatus = 0;
 
@@ -124,6 +128,7 @@ private:
     QString m_strIniPath;
     bool m_bRunning = false; // from InitInstance to ExitInstance
     bool m_bQuitting = false;
+    QString m_strEndReason;
 
     enum class FinalSave
     {

@@ -454,7 +454,8 @@ void CLumidial::closeEvent(QCloseEvent* event)
     event->accept();
     // The main window's close, whoever asks for it, ends the program.
     if (theApp.m_pMainWnd == this)
-        theApp.Quit();
+        theApp.Quit(event->spontaneous() ? QStringLiteral("the window system closed the clock window")
+                                         : QStringLiteral("the clock window was closed (the exit command)"));
 }
 
 void CLumidial::OnEndSession()

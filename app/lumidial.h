@@ -143,7 +143,8 @@ public:
     QSystemTrayIcon* TrayIcon() const { return m_trayIcon.get(); }
     bool IsTimerRunning(int id) const { return m_timers.IsRunning(id); }
 
-    // The window kept above others (true) or not, at once.
+    // The window kept above others (true) or not, at once, and with it the
+    // windows it owns; the window the user works in keeps the focus.
     void SetTopMost(bool topMost);
     // The window's constant alpha from the low 8 bits of alpha (256 is fully
     // transparent, 255 opaque), at once.

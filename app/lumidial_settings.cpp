@@ -108,8 +108,5 @@ void CLumidial::SetAlpha(int alpha)
 
 void CLumidial::SetTopMost(bool topMost)
 {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost)
-        return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
-    show(); // a new window flag hides the window
+    platform::KeepOnTop(*this, topMost);
 }

@@ -23,9 +23,10 @@ namespace {
 
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the clock the way its exit command
 // does (CLMDApp::Quit): the settings are saved on the way out. The handler only
-// writes one byte into each of two pipes (all it may safely do).
+// writes one byte, the signal's number, into each of two pipes (all it may
+// safely do).
 // - The event loop, or whichever nested loop runs, reads the first one and
-//   calls Quit(); main then ends the run.
+//   calls Quit(), naming the signal; main then ends the run.
 // - A watch thread reads the second one, for a GUI thread that does not turn
 //   (stuck in a call, the display frozen) would never end the program. A
 //   process still there kRespondTime after the signal is ended by the watch:
@@ -52,10 +53,12 @@ public:
             return;
         m_notifier = std::make_unique<QSocketNotifier>(s_quitPipe[0], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] {
-            char drained[16];
-            while (::read(s_quitPipe[0], drained, sizeof drained) > 0) {
-            }
-            theApp.Quit();
+            char received[16];
+            int first = 0;
+            while (::read(s_quitPipe[0], received, sizeof received) > 0)
+                first = first ? first : received[0];
+            if (first)
+                theApp.Quit(QStringLiteral("it was sent SIG%1").arg(QString::fromLocal8Bit(sigabbrev_np(first))));
         });
         std::thread(&TerminationSignals::Watch).detach();
         struct sigaction action
@@ -82,17 +85,17 @@ private:
     static constexpr std::chrono::seconds kRespondTime{3};
     static constexpr std::chrono::seconds kEndTime{10};
 
-    static void Send(int fd)
+    static void Send(int fd, int signal)
     {
-        const char byte = 1;
+        const char byte = static_cast<char>(signal);
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     }
 
-    static void Handler(int)
+    static void Handler(int signal)
     {
         const int saved = errno;
-        Send(s_quitPipe[1]);
-        Send(s_watchPipe[1]);
+        Send(s_quitPipe[1], signal);
+        Send(s_watchPipe[1], signal);
         errno = saved;
     }
 
@@ -135,6 +138,21 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Set once main has finished the run, whichever way it ended.
+bool s_mainEnded = false;
+
+// Says on the standard error why the run ended and with which status, so
+// that every end, one right after the start too, can be told from the
+// output.
+void SayWhyTheRunEnded(int status)
+{
+    const QString why = theApp.IsQuitting()
+                            ? theApp.EndReason()
+                            : QStringLiteral("its event loop ended without the exit command");
+    std::fprintf(stderr, "Lumidial: the program ends with status %d: %s.\n", status, qPrintable(why));
+    std::fflush(stderr);
+}
+
 // Whether the connection to the display has broken.
 bool DisplayLost()
 {
@@ -148,13 +166,17 @@ bool DisplayLost()
 // before those registered earlier (freeglut's, which talks to the dead display
 // again): it saves the settings, which need no display, says what happened and
 // ends the process at once, so that nothing touches the display or the GL
-// contexts any more.
+// contexts any more. An exit during the start-up, before the run has begun,
+// it only reports.
 void EndWithoutDisplay()
 {
-    if (!theApp.SaveOnAbruptEnd())
-        return; // an ordinary end: main has finished the run
-    const char* cause =
+    const char* const cause =
         DisplayLost() ? "the connection to the display was lost" : "a library ended the program";
+    if (!theApp.SaveOnAbruptEnd()) {
+        if (!s_mainEnded) // no run yet: the start-up ends here
+            std::fprintf(stderr, "Lumidial: %s during the start-up.\n", cause);
+        return; // else an ordinary end: main has finished the run
+    }
     std::fprintf(stderr, "Lumidial: %s; the settings were saved to %s.\n", cause,
                  qPrintable(theApp.IniPath()));
     std::fflush(stderr);
@@ -179,7 +201,9 @@ int main(int argc, char** argv)
     const std::unique_ptr<CLumidial> mainWindow = theApp.InitInstance();
     // A signal handled during start-up has ended the run already.
     const int status = theApp.IsQuitting() ? CLMDApp::kQuitStatus : QApplication::exec();
+    SayWhyTheRunEnded(status);
     theApp.ExitInstance();
     platform::KeepLoadedModulesToExit(); // see loaded_modules.h
+    s_mainEnded = true;
     return status;
 }

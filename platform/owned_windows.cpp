@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QExposeEvent>
@@ -20,6 +21,7 @@
 #include <vector>
 
 // Xlib last: its macros clash with Qt names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -73,23 +75,30 @@ std::vector<QWidget*> DirectlyOwnedWindows(const QWidget& owner)
 // counts as the lowest). Ordered by the stacking alone, they would keep an
 // owned window under its own owned one where a window manager had raised it
 // so at the owner's map (icewm does).
-std::vector<QWidget*> ShownOwnedWindows(const QWidget& owner)
+// Sorts the windows bottom to top as they stand in `stacking` (the desktop's
+// windows, topmost first); one it does not list counts as the lowest.
+void SortBottomToTop(std::vector<QWidget*>& windows, const std::vector<TopLevelWindow>& stacking)
 {
-    std::vector<QWidget*> owned;
-    std::vector<TopLevelWindow> stacking; // topmost first; read once it is needed
     const auto depth = [&](const QWidget* widget) {
         const WindowId id = CurrentXWindow(*widget);
         return std::find_if(stacking.begin(), stacking.end(),
                             [id](const TopLevelWindow& w) { return w.id == id; }) -
                stacking.begin();
     };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
+}
+
+std::vector<QWidget*> ShownOwnedWindows(const QWidget& owner)
+{
+    std::vector<QWidget*> owned;
+    std::vector<TopLevelWindow> stacking; // topmost first; read once it is needed
     const auto append = [&](const auto& self, const QWidget& from) -> void {
         std::vector<QWidget*> direct = DirectlyOwnedWindows(from);
         if (direct.size() > 1) {
             if (stacking.empty())
                 stacking = EnumTopLevelWindows();
-            std::stable_sort(direct.begin(), direct.end(),
-                             [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
+            SortBottomToTop(direct, stacking);
         }
         for (QWidget* window : direct) {
             if (window->isVisible() && CurrentXWindow(*window))
@@ -104,8 +113,8 @@ std::vector<QWidget*> ShownOwnedWindows(const QWidget& owner)
 // Keeps the window on top of other windows exactly while `onTop`. Qt makes a
 // shown window a new X window for that (hidden, then shown again), mapped
 // with the state of its flags and the owner it has then: window managers take
-// both at the map, and some (xfwm4) only then.
-void KeepOnTop(QWidget& window, bool onTop)
+// both at the map, and some (xfwm4) the owner only then.
+void FollowOnTop(QWidget& window, bool onTop)
 {
     if (KeptOnTop(window) == onTop)
         return;
@@ -122,7 +131,7 @@ void FollowChainTop(const QWidget& owner)
 {
     const bool onTop = KeptOnTop(ChainTop(owner));
     for (QWidget* window : DirectlyOwnedWindows(owner)) {
-        KeepOnTop(*window, onTop);
+        FollowOnTop(*window, onTop);
         FollowChainTop(*window);
     }
 }
@@ -202,6 +211,340 @@ void StackAbove(const QWidget& window, const QWidget& sibling, Stacking stacking
     XFlush(display);
 }
 
+// The window that has the keyboard focus, as the window manager says
+// (without one, as the X server says); 0 for none.
+unsigned long ActiveXWindow()
+{
+    Display* const display = XDisplay();
+    if (!WindowManagerRuns()) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus;
+    }
+    const std::vector<unsigned long> active =
+        WindowPropertyItems(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active.front();
+}
+
+// Where the window's client area stands on the screen, as the X server has it.
+QPoint ScreenPlace(const QWidget& window)
+{
+    Display* const display = XDisplay();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, CurrentXWindow(window), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+// Asks for the window's client area at the point of the screen, past Qt,
+// whose idea of the place may be behind (it learns the new one from the
+// window manager's answer).
+void MoveTo(const QWidget& window, QPoint topLeft)
+{
+    Display* const display = XDisplay();
+    XMoveWindow(display, CurrentXWindow(window), topLeft.x(), topLeft.y());
+    XFlush(display);
+}
+
+// The windows of a chain as the user sees them: the top of the chain and
+// the shown windows it owns, bottom to top as they stand (each owned window
+// above its owner), each where it stands, and the window that is active.
+struct ChainScene
+{
+    struct Place
+    {
+        QPointer<QWidget> window;
+        QPoint topLeft; // of its client area, on the screen, as the X server has it
+        // While the window is being put back: the place last asked for, and
+        // where the window stood and when, at the asking.
+        std::optional<QPoint> asked;
+        QPoint stoodThen;
+        QElapsedTimer askedAt;
+    };
+    std::vector<Place> windows; // bottom to top
+    QPointer<QWidget> active;
+
+    static ChainScene Of(QWidget& top)
+    {
+        std::vector<QWidget*> chain = ShownOwnedWindows(top);
+        chain.insert(chain.begin(), &top);
+        SortBottomToTop(chain, EnumTopLevelWindows());
+        ChainScene scene;
+        for (QWidget* window : chain)
+            scene.windows.push_back({window, ScreenPlace(*window)});
+        scene.active = QApplication::activeWindow();
+        return scene;
+    }
+
+    // The shown windows of the scene that are still there, bottom to top.
+    std::vector<QWidget*> Shown() const
+    {
+        std::vector<QWidget*> shown;
+        for (const Place& place : windows) {
+            if (place.window && place.window->isVisible())
+                shown.push_back(place.window);
+        }
+        return shown;
+    }
+
+    // Restacks the windows in their order and gives the focus back to the
+    // window that had it (asked of the window manager before the order, as
+    // activating a window may raise it), and starts putting them back where
+    // they stood.
+    void Restore()
+    {
+        if (active && active->isVisible() && ActiveXWindow() != CurrentXWindow(*active))
+            active->activateWindow();
+        const Stacking stacking = CurrentStacking();
+        const QWidget* below = nullptr;
+        for (const QWidget* window : Shown()) {
+            if (below)
+                StackAbove(*window, *below, stacking);
+            below = window;
+        }
+        PutBack();
+    }
+
+    // Asks for each shown window that does not stand where it stood to go
+    // there, once the window manager has answered the last request for it
+    // (the window moved, or it had the time to move it). A window manager
+    // that does not take a client's place as the client's (icewm puts the
+    // frame there) puts it off by as much as it put it off before: the next
+    // request is corrected by that. True once every window stands where it
+    // stood.
+    bool PutBack()
+    {
+        constexpr int kAnswerMs = 200;
+        bool placed = true;
+        for (Place& place : windows) {
+            if (!place.window || !place.window->isVisible())
+                continue;
+            const QPoint stands = ScreenPlace(*place.window);
+            if (stands == place.topLeft)
+                continue;
+            placed = false;
+            if (place.asked && stands == place.stoodThen && !place.askedAt.hasExpired(kAnswerMs))
+                continue; // not answered yet
+            place.asked = place.asked ? *place.asked - (stands - place.topLeft) : place.topLeft;
+            place.stoodThen = stands;
+            place.askedAt.start();
+            MoveTo(*place.window, *place.asked);
+        }
+        return placed;
+    }
+};
+
+// Whether the window manager has the window on top of other windows, as the
+// window's _NET_WM_STATE says (the window manager keeps it).
+bool WindowManagerKeepsOnTop(const QWidget& window)
+{
+    const Atom above = XInternAtom(XDisplay(), "_NET_WM_STATE_ABOVE", False);
+    const std::vector<unsigned long> states =
+        WindowPropertyItems(CurrentXWindow(window), "_NET_WM_STATE", XA_ATOM, 64);
+    return std::find(states.begin(), states.end(), above) != states.end();
+}
+
+// A change of the always-on-top state of a chain under way: the windows of
+// the chain, shown as they stood before it (the scene), get the new state,
+// and once the window manager has taken it, the scene is restored (a window
+// manager may give the focus to another window, raise windows in another
+// order or move them while it takes the change). A child of the chain's top.
+//
+// Shown windows take the change as they are, by a request to the window
+// manager to change their state. Some window managers do not take that
+// request for a window that they mapped kept on top (icewm): a window whose
+// state has not changed once the window manager has had the time to change
+// it is hidden and shown again with the new state, and so is every window
+// above it, bottom to top, so that the maps keep their order; the scene is
+// restored once they are exposed.
+class ChainChange final : public QObject
+{
+public:
+    static constexpr const char* kName = "lmd-chain-change";
+
+    static void Begin(QWidget& top, bool onTop)
+    {
+        // A change that follows one under way keeps the scene of the first.
+        ChainChange* const running =
+            top.findChild<ChainChange*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+        ChainScene scene = running ? std::move(running->scene_) : ChainScene::Of(top);
+        delete running;
+        new ChainChange(top, onTop, std::move(scene)); // owned by the top, as its child
+    }
+
+private:
+    // How long the window manager may take for each step: to change the
+    // windows' state, to show the windows shown again, to put them back.
+    static constexpr int kTakeMs = 1000;
+    static constexpr int kCheckMs = 20;
+
+    ChainChange(QWidget& top, bool onTop, ChainScene scene)
+        : QObject(&top), top_(top), onTop_(onTop), scene_(std::move(scene))
+    {
+        setObjectName(QString::fromLatin1(kName));
+        ChangeState();
+        waited_.start();
+        check_.callOnTimeout(this, [this] { Check(); });
+        check_.start(kCheckMs);
+    }
+
+    // Every window of the chain gets the flag; the shown ones ask the window
+    // manager (Qt sends the request when the flags of a mapped window change),
+    // bottom to top, as some window managers raise each window whose state
+    // changes (xfwm4); the others take it at their next map.
+    void ChangeState()
+    {
+        std::vector<QWidget*> chain = scene_.Shown();
+        const auto add = [&chain](QWidget* window) {
+            if (std::find(chain.begin(), chain.end(), window) == chain.end())
+                chain.push_back(window);
+        };
+        add(&top_);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            for (QWidget* window : DirectlyOwnedWindows(*chain[i]))
+                add(window);
+        }
+        for (QWidget* window : chain) {
+            Qt::WindowFlags flags = window->windowFlags();
+            flags.setFlag(Qt::WindowStaysOnTopHint, onTop_);
+            if (window->isVisible() && window->windowHandle()) {
+                window->overrideWindowFlags(flags);
+                window->windowHandle()->setFlags(flags);
+            } else {
+                window->setWindowFlags(flags);
+            }
+        }
+    }
+
+    void Check()
+    {
+        const bool late = waited_.elapsed() > kTakeMs;
+        const std::vector<QWidget*> shown = scene_.Shown();
+        switch (step_) {
+        case Step::Taking:
+            // (Without a window manager nothing keeps a window on top: the
+            // flag is all there is, and it is written at the next map.)
+            if (!WindowManagerRuns() ||
+                std::all_of(shown.begin(), shown.end(),
+                            [this](const QWidget* window) { return WindowManagerKeepsOnTop(*window) == onTop_; }))
+                Restore();
+            else if (late)
+                ShowAgain();
+            break;
+        case Step::ShowingAgain:
+            if (late || std::all_of(shown.begin(), shown.end(), [](const QWidget* window) {
+                    return window->windowHandle() && window->windowHandle()->isExposed();
+                }))
+                Restore();
+            break;
+        case Step::PuttingBack:
+            // Windows shown again may still be moved by the window manager
+            // for a while: they are watched the whole step.
+            if ((scene_.PutBack() && !shownAgain_) || late)
+                End();
+            break;
+        }
+    }
+
+    // Goes, unseen by a later change from now on (a nested event loop that
+    // runs meanwhile does not delete it).
+    void End()
+    {
+        check_.stop();
+        setObjectName(QString());
+        deleteLater();
+    }
+
+    void Restore()
+    {
+        scene_.Restore();
+        step_ = Step::PuttingBack;
+        waited_.start();
+    }
+
+    // Shows again, with its new state, each window whose state has not
+    // changed, and every window above it in the scene.
+    void ShowAgain()
+    {
+        bool again = false;
+        for (QWidget* window : scene_.Shown()) {
+            again = again || WindowManagerKeepsOnTop(*window) != onTop_;
+            if (again) {
+                window->hide(); // its QWindow has the new flags, which Qt writes before the map
+                window->show();
+            }
+        }
+        step_ = Step::ShowingAgain;
+        shownAgain_ = true;
+        waited_.start();
+    }
+
+    QWidget& top_;
+    const bool onTop_;
+    ChainScene scene_;
+    QTimer check_;
+    QElapsedTimer waited_;
+    enum class Step
+    {
+        Taking,       // the window manager takes the new state
+        ShowingAgain, // the windows it did not take it for are shown again
+        PuttingBack,  // the windows go back where they stood
+    } step_ = Step::Taking;
+    bool shownAgain_ = false;
+};
+
+// For a while after a modal run on an owner ended while others wait on it:
+// the dialog that waits takes the focus, and keeps it from the owner, which
+// takes no keys. A window manager gives the focus of a window that goes to
+// its owner, some (xfwm4) even after the program has asked for it elsewhere,
+// or to no window; either way it goes on to the dialog. A child of the owner.
+class FocusHandOver final : public QObject
+{
+public:
+    static constexpr const char* kName = "lmd-focus-hand-over";
+
+    static void Begin(QWidget& owner)
+    {
+        delete owner.findChild<FocusHandOver*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+        new FocusHandOver(owner); // owned by the owner, as its child
+    }
+
+private:
+    // How long after the run's end the window manager may still move the focus.
+    static constexpr int kWatchMs = 1000;
+    static constexpr int kCheckMs = 20;
+
+    explicit FocusHandOver(QWidget& owner) : QObject(&owner), owner_(owner)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        watched_.start();
+        check_.callOnTimeout(this, [this] { Check(); });
+        check_.start(kCheckMs);
+        Check();
+    }
+
+    void Check()
+    {
+        QDialog* const waiting = Waiting(owner_);
+        if (!waiting || watched_.elapsed() > kWatchMs) {
+            check_.stop();
+            deleteLater(); // (Begin deletes one that a nested event loop keeps)
+            return;
+        }
+        const unsigned long active = ActiveXWindow();
+        if (active == 0 || active == CurrentXWindow(owner_) || active == PointerRoot)
+            waiting->activateWindow();
+    }
+
+    static QDialog* Waiting(const QWidget& owner);
+
+    QWidget& owner_;
+    QTimer check_;
+    QElapsedTimer watched_;
+};
+
 // The modal runs on one owner, oldest first: the owner takes no input while
 // there is one. A child of the owner.
 class ModalRuns final : public QObject
@@ -249,15 +592,23 @@ public:
     }
 
     // The last run enables the owner again if the first found it enabled.
-    // The dialog is only compared: it may be on its way out.
+    // While other runs still wait, the dialog that waits takes the focus that
+    // the ended one had (see FocusHandOver). The dialog is only compared: it
+    // may be on its way out.
     void End(const QDialog& dialog)
     {
         const auto run = std::find(dialogs_.rbegin(), dialogs_.rend(), &dialog);
         if (run == dialogs_.rend())
             return;
         dialogs_.erase(std::next(run).base());
-        if (dialogs_.empty() && std::exchange(enableAtEnd_, false))
-            owner_.setEnabled(true);
+        if (dialogs_.empty()) {
+            if (std::exchange(enableAtEnd_, false))
+                owner_.setEnabled(true);
+            return;
+        }
+        const QWidget* const active = QApplication::activeWindow();
+        if (!active || active == &dialog || active == &owner_) // else the user works elsewhere
+            FocusHandOver::Begin(owner_);
     }
 
 private:
@@ -272,6 +623,11 @@ private:
     std::vector<QDialog*> dialogs_;
     bool enableAtEnd_ = false;
 };
+
+QDialog* FocusHandOver::Waiting(const QWidget& owner)
+{
+    return ModalRuns::Waiting(owner);
+}
 
 // Follows the shows of an owned window and of an owner, and the clicks on it.
 class OwnershipWatch final : public QObject
@@ -443,6 +799,13 @@ void SetOwner(QWidget& window, QWidget& owner)
     OwnershipWatch::Install(window);
     OwnershipWatch::Install(top);
     RaiseOwnedWindows(top);
+}
+
+void KeepOnTop(QWidget& window, bool onTop)
+{
+    QWidget& top = *window.window();
+    if (KeptOnTop(top) != onTop)
+        ChainChange::Begin(top, onTop);
 }
 
 void RaiseOwnedWindows(QWidget& owner)

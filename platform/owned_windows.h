@@ -15,14 +15,27 @@
 // a dialog, so an owned window of the plain Qt::Window type becomes a
 // Qt::Dialog), and whether it is kept on top, by the window's own
 // stays-on-top flag, which Qt writes into _NET_WM_STATE before each map.
-// Some window managers (xfwm4) take both only at the map: so when the top of
-// a chain starts or stops being kept on top (the clock's TopMost setting;
-// Qt makes the clock a new X window for it), every window of the chain gets
-// the flag or loses it, and Qt makes each shown one a new X window too,
-// mapped after its owner's. When an owner has a new X window for another
-// reason, WM_TRANSIENT_FOR names it. Without a window manager, the owned
-// windows are stacked just above their owner each time it or they show;
-// window managers that take _NET_RESTACK_WINDOW are asked the same.
+// Some window managers (xfwm4) take the owner only at the map: when an owner
+// has a new X window, WM_TRANSIENT_FOR names it, and a window shown under an
+// owner of another stays-on-top state is made a new X window with the
+// owner's state, mapped after its owner's. Without a window manager, the
+// owned windows are stacked just above their owner each time it or they
+// show; window managers that take _NET_RESTACK_WINDOW are asked the same.
+//
+// When the top of a chain starts or stops being kept on top (the clock's
+// TopMost setting), every window of the chain changes with it, and what the
+// user sees of them stays: the active window keeps the focus, and the shown
+// windows keep their order among themselves and their places. The window
+// manager is asked to change the state of the windows as they are
+// (_NET_WM_STATE), which openbox, xfwm4, metacity and fluxbox take, each
+// window as it stands; some raise the windows in the order of the requests
+// or hand the focus on meanwhile, so the order and the focus are put back
+// once the window manager has changed them all. A window whose state it has
+// not changed by then (icewm keeps a window that it mapped kept on top so)
+// is shown again with the new state, together with the windows above it, and
+// then the focus, the order and the places are put back. Without a window
+// manager nothing keeps a window on top: the windows keep their flag, which
+// Qt writes at their next map.
 //
 // A modal run is modal to its owner only: the owner takes no input while the
 // dialog is up (it keeps painting); every other window of the program, the
@@ -41,6 +54,10 @@
 // newest run on it and gives that dialog the focus (a dialog that a run of
 // its own keeps disabled passes that on to its newest run's dialog, and so
 // on), so the keyboard goes on working the dialog that waits for an answer.
+// So does the end of a run while others still wait on the same owner: the
+// dialog that waits takes the focus the ended one had, and for a while after
+// it, a focus that the window manager hands the disabled owner (as some do
+// when a dialog above it goes) goes on to that dialog.
 //
 // Owned windows and modal dialogs are top-level widgets without a parent
 // widget: a disabled owner would disable its child widgets, and a child widget
@@ -57,6 +74,11 @@ namespace platform {
 // the stays-on-top flag that ownership asks for (see above; a shown window
 // shows again as a new X window when they change).
 void SetOwner(QWidget& window, QWidget& owner);
+
+// Keeps window's top-level window on top of other windows exactly while
+// onTop, and with it every window it owns, directly or through others (see
+// above). Returns at once; the window manager takes the change soon after.
+void KeepOnTop(QWidget& window, bool onTop);
 
 // Gives the windows that owner owns, directly or through others, the
 // stays-on-top flag of the top of their chain, and stacks the shown ones

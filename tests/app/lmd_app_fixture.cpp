@@ -3,6 +3,7 @@
 #include "platform/ini.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -92,6 +93,21 @@ int SaveCounter::Take()
         }
     }
     return saves;
+}
+
+std::string ProgramState(QProcess& program)
+{
+    QString state;
+    if (program.state() != QProcess::NotRunning)
+        state = QStringLiteral("the program is running");
+    else if (program.exitStatus() == QProcess::CrashExit)
+        state = QStringLiteral("the program crashed");
+    else
+        state = QStringLiteral("the program ended with status %1").arg(program.exitCode());
+    const QByteArray output = program.readAll();
+    if (!output.isEmpty())
+        state += QStringLiteral("; it wrote:\n") + QString::fromLocal8Bit(output);
+    return state.toStdString();
 }
 
 } // namespace lmd::test

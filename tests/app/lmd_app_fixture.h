@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <string>
+
+class QProcess;
 
 namespace lmd::test {
 
@@ -28,6 +31,11 @@ QByteArray Saved(const AppSettings& settings, const QString& path);
 // INI text that keeps the test display quiet: no splash, GDI hands instead of
 // the dial shader (no shader error boxes), plus any further lines.
 QByteArray QuietIni(const QByteArray& generalLines = {});
+
+// How a started program stands, for the message of a failed check: still
+// running, or how it ended (its exit status, or the crash), with what it wrote
+// that has not been read yet.
+std::string ProgramState(QProcess& program);
 
 // Counts the saves of one file in a folder: each atomic save renames a new
 // file onto it.

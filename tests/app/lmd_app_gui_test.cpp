@@ -206,7 +206,7 @@ TEST_F(LMDAppTest, QuitEndsEveryLoopWhateverIsOpenAndTheRunSavesOnce)
         QDialog dialog(mainWindow_.get());
         QTimer::singleShot(0, &dialog, [&] {
             QMessageBox box(QMessageBox::Information, "Lumidial", "inner");
-            QTimer::singleShot(0, &box, [] { theApp.Quit(); });
+            QTimer::singleShot(0, &box, [] { theApp.Quit(QStringLiteral("the test ends the run")); });
             boxResult = box.exec();
             // A modal loop begun while the program ends returns at once.
             QMessageBox late(QMessageBox::Information, "Lumidial", "late");

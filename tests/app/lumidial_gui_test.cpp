@@ -309,14 +309,22 @@ TEST_F(ClockWindowTest, TopMostChangeKeepsTheShapeAndTheClass)
 {
     theApp.AppSettings.EffectPtn0 = EFFECT_MONOCHROME;
     CLumidial& window = ShowClock();
-    // A change of the top-most flag makes the native window anew: it keeps
-    // the clock's shapes (pixels and pointer) and class.
-    for (int change = 0; change < 2; ++change) {
+    // A change of the top-most state keeps the clock's shapes (pixels and
+    // pointer) and class; so does a change of the stays-on-top flag made
+    // past the clock, for which Qt makes the native window anew.
+    for (const bool anew : {false, true, false, true}) {
+        SCOPED_TRACE(anew ? "a new X window" : "TopMost switched");
         const unsigned long before = platform::CurrentXWindow(window);
-        window.SetTopMost(!theApp.AppSettings.TopMost);
-        theApp.AppSettings.TopMost = !theApp.AppSettings.TopMost;
-        ASSERT_NE(platform::CurrentXWindow(window), before); // a new X window indeed
-        // The new X window is round from the start.
+        const bool onTop = !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (anew) {
+            window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+            window.show();
+            ASSERT_NE(platform::CurrentXWindow(window), before); // a new X window indeed
+        } else {
+            window.SetTopMost(onTop);
+        }
+        theApp.AppSettings.TopMost = onTop;
+        // A new X window is round from the start.
         EXPECT_EQ(ShapeRegion(window, XShape::Bounding), window.EllipseRegion());
         EXPECT_EQ(ShapeRegion(window, XShape::Input), window.EllipseRegion());
         EXPECT_TRUE(window.mask().isEmpty());

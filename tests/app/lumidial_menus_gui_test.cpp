@@ -505,19 +505,28 @@ TEST_F(ClockMenuTest, StealthHoleOpensWhereThePointerComesBack)
     window.OnCommand(ID_STEALTH);
 }
 
-TEST_F(ClockMenuTest, StealthHoleOutlivesTheXWindowATopMostChangeReplaces)
+TEST_F(ClockMenuTest, StealthHoleOutlivesATopMostChangeAndANewXWindow)
 {
     ShowClockInStealth();
     CLumidial& window = *clock;
 
-    // Qt makes a new X window for the changed flag: the hole is in its shapes
-    // from the start, and a click in it still reaches the window beneath.
-    for (int change = 0; change < 2; ++change) {
-        SCOPED_TRACE(change);
+    // A change of the top-most state keeps the hole in the clock's shapes; so
+    // does a change of the stays-on-top flag made past the clock, for which Qt
+    // makes a new X window: the hole is in its shapes from the start. A click
+    // in it still reaches the window beneath.
+    for (int change = 0; change < 4; ++change) {
+        const bool anew = change % 2 == 1;
+        SCOPED_TRACE(anew ? "a new X window" : "TopMost switched");
         const unsigned long before = platform::CurrentXWindow(window);
-        window.SetTopMost(!theApp.AppSettings.TopMost);
-        theApp.AppSettings.TopMost = !theApp.AppSettings.TopMost;
-        ASSERT_NE(platform::CurrentXWindow(window), before);
+        const bool onTop = !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (anew) {
+            window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+            window.show();
+            ASSERT_NE(platform::CurrentXWindow(window), before);
+        } else {
+            window.SetTopMost(onTop);
+        }
+        theApp.AppSettings.TopMost = onTop;
         ASSERT_FALSE(window.HoleRegion().isEmpty());
         EXPECT_EQ(ShapeRegion(window, XShape::Bounding), window.WindowRegion());
         EXPECT_EQ(ShapeRegion(window, XShape::Input), window.WindowRegion());

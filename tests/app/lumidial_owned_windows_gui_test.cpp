@@ -2,7 +2,7 @@
 // a first start sets it) and standing over them, under the test display's
 // window manager: each stays above the clock, shows its controls where the
 // clock overlaps them and takes the clicks there, also after the clock was
-// clicked, changed its stays-on-top flag (a new X window), looked at the
+// clicked, changed its stays-on-top state (and with it theirs), looked at the
 // desktop behind it or grew; each is kept on top of other windows exactly
 // while the clock is. A click on the clock while a dialog keeps it disabled
 // hands the keyboard to that dialog. And none of them freezes the rest: the
@@ -15,11 +15,13 @@
 #include "app/hint_dlg.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
+#include "demos/gax_dlg.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/x11_window.h"
 #include "rss/rss_dlg.h"
 #include "rss/scroll_link.h"
+#include "settings/prop_page3.h"
 #include "settings/prop_page5.h"
 #include "settings/prop_page6.h"
 #include "settings/property_page.h"
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +48,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -188,7 +192,7 @@ protected:
     void ExpectAboveTheClockThroughout(QWidget& window, const std::function<QPoint()>& target) const
     {
         ExpectAboveTheClock(window, target, "as it opened");
-        // A TopMost change makes the clock a new X window; so does the change back.
+        // A TopMost change, and the change back.
         for (const bool onTop : {false, true}) {
             platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 1 : 0);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(clock));
@@ -408,7 +412,7 @@ TEST_F(OwnedWindowsTest, EachWindowIsKeptOnTopExactlyWhileTheClockIs)
                 SCOPED_TRACE(onTop ? "TopMost on" : "TopMost off");
                 platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 1 : 0);
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(clock));
-                SettledDesktop(); // a new X window for the clock, mapped on top of its layer
+                SettledDesktop(); // the windows moved to their new layer
                 const ForeignWindow other(window.frameGeometry().united(clock->geometry()));
                 const DesktopState desktop = SettledDesktop();
                 EXPECT_EQ(desktop.StandsAbove(platform::CurrentXWindow(window), other.Id()), onTop);
@@ -473,6 +477,171 @@ TEST_F(OwnedWindowsTest, TheClockWaitsForTheLastOfItsDialogs)
         EXPECT_TRUE(clock->isEnabled());
     });
     EXPECT_TRUE(ended);
+}
+
+// The program's shown windows as the desktop stacks them, bottom to top, with
+// where each stands, and the window the desktop calls active.
+struct ProgramScene
+{
+    std::vector<const QWidget*> order;
+    std::vector<QPoint> places;
+    const QWidget* active = nullptr;
+    unsigned long focus = 0;
+
+    static ProgramScene Settled()
+    {
+        const DesktopState desktop = SettledDesktop();
+        ProgramScene scene;
+        for (auto id = desktop.stacking.rbegin(); id != desktop.stacking.rend(); ++id) {
+            for (const QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && platform::CurrentXWindow(*window) == *id) {
+                    scene.order.push_back(window);
+                    scene.places.push_back(ScreenPlace(*window));
+                }
+                if (platform::CurrentXWindow(*window) == desktop.active && desktop.active)
+                    scene.active = window;
+            }
+        }
+        scene.focus = desktop.focus;
+        return scene;
+    }
+};
+
+// TopMost switched again and again, each time as `switchTopMost` does it,
+// while the user works in `worked`: that window keeps the focus, and the
+// program's windows keep their order and their places.
+void ExpectTopMostSwitchesKeepTheScene(const CLumidial& clock, const QWidget& worked,
+                                       const std::function<void()>& switchTopMost)
+{
+    const ProgramScene before = ProgramScene::Settled();
+    ASSERT_EQ(before.active, &worked);
+    ASSERT_GE(before.order.size(), 3u) << "the clock, the window open beside, and the one worked in";
+    for (int change = 1; change <= 4; ++change) {
+        const bool onTop = !clock.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        SCOPED_TRACE(testing::Message() << "change " << change << (onTop ? ": TopMost on" : ": TopMost off"));
+        switchTopMost();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(before.order.begin(), before.order.end(), [&](const QWidget* window) {
+                    return KeptOnTopByWindowManager(*window) == onTop;
+                });
+            },
+            10000))
+            << "the window manager did not take the change";
+        ProgramScene after = ProgramScene::Settled();
+        // (A window manager may take a while to put a window back where it stood.)
+        QTest::qWaitFor([&] { return (after = ProgramScene::Settled()).places == before.places; }, 5000);
+        EXPECT_EQ(after.active, &worked) << (after.active ? after.active->metaObject()->className() : "none");
+        EXPECT_EQ(after.focus, platform::CurrentXWindow(worked));
+        EXPECT_EQ(after.order, before.order);
+        EXPECT_EQ(after.places, before.places);
+    }
+}
+
+// The settings dialog, opened beside another of the clock's windows, on its
+// general page: TopMost switched by real clicks on its box, off and on
+// twice, then once more by a real key, which reaches the box only while the
+// dialog has the keyboard.
+TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindowsWhereTheyStand)
+{
+    using Steps = std::function<void()>;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Steps&)> with; // opens the window, runs the steps, closes it
+    };
+    const Case cases[] = {
+        {"the DEMO dialog",
+         [this](const Steps& steps) {
+             Click(clock->geometry().center(), 2); // a middle click opens it
+             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
+             const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(demo));
+             steps();
+             if (demo)
+                 demo->close();
+         }},
+        {"a ticker",
+         [this](const Steps& steps) {
+             ListAGoodFeed();
+             clock->OnCommand(ID_RSS);
+             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CRssDlg>() != nullptr; }, 10000));
+             const QPointer<QWidget> ticker = ShownWindow<CRssDlg>();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(ticker));
+             steps();
+             if (ticker)
+                 ticker->close();
+         }},
+        {"an alarm popup", [](const Steps& steps) { WithAlarmPopup([&](CAlarmDlg&) { steps(); }); }},
+        {"the stealth hint", [this](const Steps& steps) { RunHint([&](CHintDlg&) { steps(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.with([&] {
+            RunSettings([&](CSettingsDialog& settings) {
+                QTreeWidget* tree = settings.Tree();
+                constexpr int kGeneralPage = 4;
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  tree->visualItemRect(tree->topLevelItem(kGeneralPage)).center());
+                ASSERT_TRUE(settings.PageInfo(kGeneralPage).pWnd);
+                QWidget* const box = settings.PageInfo(kGeneralPage).pWnd->GetDlgItem(CPropPage3::IDC_CHECK_TOPMOST);
+                ASSERT_TRUE(box);
+                ExpectTopMostSwitchesKeepTheScene(*clock, settings, [&] { Click(Middle(*box)); });
+                ASSERT_TRUE(theApp.AppSettings.TopMost);
+                Xdotool({"key", "space"}); // the clicked box has the keyboard focus
+                EXPECT_TRUE(QTest::qWaitFor([] { return !theApp.AppSettings.TopMost; }, 5000))
+                    << "the key did not reach the settings dialog";
+            });
+        });
+    }
+}
+
+// The time query, open over the settings dialog, keeps the focus while
+// TopMost changes (as the general page sends the change).
+TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheTimeQuery)
+{
+    RunSettings([&](CSettingsDialog& settings) {
+        RunTimeQuery(settings, [&](CPropPage6& query) {
+            ExpectTopMostSwitchesKeepTheScene(*clock, query, [&] {
+                const bool onTop = clock->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 0 : 1);
+            });
+        });
+    });
+}
+
+// The stealth hint, then the settings dialog from the tray icon's menu (which
+// brings the clock forward first), both modal to the clock: a real click on
+// the settings' "キャンセル" hands the focus to the hint that waits, not to the
+// clock, and a real key ends the hint.
+TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
+{
+    RunHint([&](CHintDlg& hint) {
+        bool cancelled = false;
+        QTimer watch; // fires inside the settings dialog's own event loop
+        watch.callOnTimeout([&] {
+            CSettingsDialog* const settings = ShownWindow<CSettingsDialog>();
+            if (!settings || !settings->windowHandle() || !settings->windowHandle()->isExposed())
+                return;
+            watch.stop();
+            Click(Middle(*settings->Controls().Item(CSettingsDialog::IDCANCEL)));
+            cancelled = true;
+        });
+        watch.start(20);
+        QSystemTrayIcon* const tray = clock->TrayIcon();
+        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
+        Click(tray->geometry().center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
+        Xdotool({"key", "s"}); // "設定...(&S)"
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && !ShownWindow<CSettingsDialog>(); }, 30000));
+
+        const DesktopState desktop = SettledDesktop();
+        EXPECT_EQ(desktop.active, platform::CurrentXWindow(hint));
+        EXPECT_EQ(desktop.focus, platform::CurrentXWindow(hint));
+        EXPECT_EQ(QApplication::activeWindow(), &hint);
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }, 5000)) << "the key did not reach the hint";
+    });
 }
 
 // --- nothing but the owner waits -----------------------------------------------------

@@ -202,10 +202,12 @@ protected:
         program_.setWorkingDirectory(folder_.path());
         program_.setProcessChannelMode(QProcess::MergedChannels);
         program_.start(File("lumidial"), {});
-        if (!program_.waitForStarted(10000))
+        if (!program_.waitForStarted(10000)) {
+            ADD_FAILURE() << "the program did not start: " << program_.errorString().toStdString();
             return {};
+        }
         const QString clock = WaitForClock();
-        EXPECT_FALSE(clock.isEmpty()) << "the clock window did not appear";
+        EXPECT_FALSE(clock.isEmpty()) << "the clock window did not appear: " << lmd::test::ProgramState(program_);
         return clock;
     }
 
@@ -457,7 +459,12 @@ TEST_F(LumidialProgramTest, WhatTheClockOpensGoesWhereItReallyStandsFromTheStart
             Xdotool({"key", "Escape"});
 
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Windows(kPopupName).isEmpty(); }, 90000));
-            EXPECT_EQ(Geometry(Windows(kPopupName).value(0)).topLeft(), face.topLeft());
+            // Listed as soon as it maps, the popup stands where it will only
+            // once the window manager has placed its frame (openbox maps the
+            // frame at the screen's corner first).
+            const QString popup = Windows(kPopupName).value(0);
+            QTest::qWaitFor([&] { return Geometry(popup).topLeft() == face.topLeft(); }, 10000);
+            EXPECT_EQ(Geometry(popup).topLeft(), face.topLeft());
 
             EXPECT_EQ(EndWithSignal(SIGTERM), 0) << output_.toStdString();
             EXPECT_EQ(MissingKeys(), "");

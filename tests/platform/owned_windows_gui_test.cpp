@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -154,6 +155,57 @@ TEST_F(OwnedWindowsStackingTest, OwnedWindowsAreKeptOnTopExactlyWhileTheirOwnerI
         EXPECT_TRUE(desktop.StandsAbove(owned, owner));
         EXPECT_TRUE(desktop.StandsAbove(second, owned));
     }
+}
+
+// The owned window open beside a dialog that a modal run on the owner has
+// open, which has the focus and overlaps it: the owner starts and stops
+// being kept on top, again and again. Each time the dialog keeps the focus
+// (and a real key reaches it in the end), the three keep their order and
+// their places, and the owned windows are kept on top with their owner.
+TEST_F(OwnedWindowsStackingTest, ChangingWhetherTheOwnerIsKeptOnTopKeepsTheFocusTheOrderAndThePlaces)
+{
+    QDialog dialog;
+    dialog.setGeometry(450, 400, 300, 200);
+    platform::OpenModal(dialog, &owner, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const DesktopState before = SettledDesktop();
+    ASSERT_EQ(before.focus, platform::CurrentXWindow(dialog));
+    ASSERT_TRUE(before.StandsAbove(owned, owner));
+    ASSERT_TRUE(before.StandsAbove(dialog, owned));
+    const QWidget* const windows[] = {&owner, &owned, &dialog};
+    std::vector<QPoint> places;
+    for (const QWidget* window : windows)
+        places.push_back(ScreenPlace(*window));
+
+    for (int change = 1; change <= 6; ++change) {
+        const bool onTop = change % 2 == 0;
+        SCOPED_TRACE(testing::Message() << "change " << change << (onTop ? ": kept on top" : ": not kept on top"));
+        platform::KeepOnTop(owner, onTop);
+        if (!qEnvironmentVariableIsSet(kNoWindowManager)) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return std::all_of(std::begin(windows), std::end(windows), [&](const QWidget* window) {
+                        return KeptOnTopByWindowManager(*window) == onTop;
+                    });
+                },
+                10000))
+                << "the window manager did not take the change";
+        }
+        const DesktopState desktop = SettledDesktop();
+        EXPECT_EQ(desktop.focus, platform::CurrentXWindow(dialog));
+        if (!qEnvironmentVariableIsSet(kNoWindowManager)) {
+            EXPECT_EQ(desktop.active, platform::CurrentXWindow(dialog));
+        }
+        EXPECT_EQ(QApplication::activeWindow(), &dialog);
+        EXPECT_TRUE(desktop.StandsAbove(owned, owner));
+        EXPECT_TRUE(desktop.StandsAbove(dialog, owned)) << "the owned window came above the dialog";
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            QTest::qWaitFor([&] { return ScreenPlace(*windows[i]) == places[i]; }, 5000);
+            EXPECT_EQ(ScreenPlace(*windows[i]), places[i]) << windows[i]->metaObject()->className();
+        }
+    }
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000)) << "the key did not reach the dialog";
 }
 
 // Every stacking case again, on an X display of its own that no window
@@ -358,6 +410,49 @@ TEST_F(ModalRunTest, RunModalEndsWhenItsDialogIsDestroyed)
     EXPECT_FALSE(waitedOn) << "RunModal waited on after its dialog had gone";
     EXPECT_FALSE(doomed);
     EXPECT_TRUE(owner.isEnabled());
+}
+
+// Two runs on the owner, one of them ended by a real key while it has the
+// focus: the dialog of the other, which waits still, takes the focus, never
+// the owner that it keeps disabled, and a real key ends it in turn.
+TEST_F(ModalRunTest, ARunThatEndsHandsTheFocusToTheDialogThatWaits)
+{
+    struct Case
+    {
+        const char* name;
+        bool newerEnds;
+    };
+    const Case cases[] = {{"the newer run ends", true}, {"the older run ends", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog older;
+        QDialog newer;
+        older.setGeometry(100, 400, 250, 120);
+        newer.setGeometry(400, 400, 250, 120);
+        platform::OpenModal(older, &owner, nullptr);
+        platform::OpenModal(newer, &owner, nullptr);
+        QDialog& ending = c.newerEnds ? newer : older;
+        QDialog& waiting = c.newerEnds ? older : newer;
+        if (!c.newerEnds) {
+            SettledDesktop(); // the dialogs shown, the newer one active
+            Click(older);     // the focus to the older dialog, where a click puts it
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &ending; }, 5000));
+        ASSERT_EQ(SettledDesktop().focus, platform::CurrentXWindow(ending));
+
+        Xdotool({"key", "Escape"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ending.isVisible(); }, 5000));
+        const DesktopState desktop = SettledDesktop();
+        EXPECT_EQ(desktop.focus, platform::CurrentXWindow(waiting));
+        EXPECT_EQ(desktop.active, platform::CurrentXWindow(waiting));
+        EXPECT_EQ(QApplication::activeWindow(), &waiting);
+        EXPECT_FALSE(owner.isEnabled());
+
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting.isVisible(); }, 5000)) << "the key did not reach it";
+        EXPECT_TRUE(owner.isEnabled());
+    }
+    EXPECT_EQ(ownerClicks, 0);
 }
 
 // Two runs on the owner and one on the older run's dialog; real clicks on the

@@ -39,8 +39,8 @@ std::unique_ptr<CLumidial> CLMDApp::InitInstance()
     m_strIniPath = ChooseIniPath(platform::paths::ExeDir());
     LoadSettings();
     PublishSettings();
-    m_publishing = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                                    [this] { PublishSettings(); });
+    m_publishing = QObject::connect(QAbstractEventDispatcher::instance(),
+                                    &QAbstractEventDispatcher::aboutToBlock, [this] { PublishSettings(); });
     // The software renderer's thread count fits the clock's size; it must be set
     // before the first GL context (a stored 0 picks the size later: sized as 100).
     const long long side = 130LL * ClampZoom(AppSettings.Zoom == 0 ? 100 : AppSettings.Zoom) / 100;

@@ -49,7 +49,8 @@ public:
     {
         // A file-size limit fails the settings' save (which then says so) instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
-        if (::pipe2(s_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(s_watchPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        if (::pipe2(s_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
+            ::pipe2(s_watchPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
         m_notifier = std::make_unique<QSocketNotifier>(s_quitPipe[0], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] {
@@ -58,7 +59,8 @@ public:
             while (::read(s_quitPipe[0], received, sizeof received) > 0)
                 first = first ? first : received[0];
             if (first)
-                theApp.Quit(QStringLiteral("it was sent SIG%1").arg(QString::fromLocal8Bit(sigabbrev_np(first))));
+                theApp.Quit(
+                    QStringLiteral("it was sent SIG%1").arg(QString::fromLocal8Bit(sigabbrev_np(first))));
         });
         std::thread(&TerminationSignals::Watch).detach();
         struct sigaction action
@@ -146,9 +148,8 @@ bool s_mainEnded = false;
 // output.
 void SayWhyTheRunEnded(int status)
 {
-    const QString why = theApp.IsQuitting()
-                            ? theApp.EndReason()
-                            : QStringLiteral("its event loop ended without the exit command");
+    const QString why = theApp.IsQuitting() ? theApp.EndReason()
+                                            : QStringLiteral("its event loop ended without the exit command");
     std::fprintf(stderr, "Lumidial: the program ends with status %d: %s.\n", status, qPrintable(why));
     std::fflush(stderr);
 }

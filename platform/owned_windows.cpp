@@ -69,12 +69,6 @@ std::vector<QWidget*> DirectlyOwnedWindows(const QWidget& owner)
     return owned;
 }
 
-// The shown windows that owner owns, directly or through others, in the
-// order to stack them above it: each one after the window that owns it, and
-// the windows of one owner bottom to top as they stand now (a hidden one
-// counts as the lowest). Ordered by the stacking alone, they would keep an
-// owned window under its own owned one where a window manager had raised it
-// so at the owner's map (icewm does).
 // Sorts the windows bottom to top as they stand in `stacking` (the desktop's
 // windows, topmost first); one it does not list counts as the lowest.
 void SortBottomToTop(std::vector<QWidget*>& windows, const std::vector<TopLevelWindow>& stacking)
@@ -89,6 +83,12 @@ void SortBottomToTop(std::vector<QWidget*>& windows, const std::vector<TopLevelW
                      [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
 }
 
+// The shown windows that owner owns, directly or through others, in the
+// order to stack them above it: each one after the window that owns it, and
+// the windows of one owner bottom to top as they stand now (a hidden one
+// counts as the lowest). Ordered by the stacking alone, they would keep an
+// owned window under its own owned one where a window manager had raised it
+// so at the owner's map (icewm does).
 std::vector<QWidget*> ShownOwnedWindows(const QWidget& owner)
 {
     std::vector<QWidget*> owned;
@@ -155,16 +155,19 @@ void NameOwner(const QWidget& window, const QWidget& owner)
     XFlush(display);
 }
 
-// How owned windows are put just above their owner: directly without a
-// window manager; asked of one that takes _NET_RESTACK_WINDOW (as a pager
-// asks); left to the others. (xfwm4 does not take it, and asked the older
-// way, ICCCM's configure request with a sibling, it lifts both windows into
-// a layer above the normal one; it keeps owned windows above their owner
-// itself.)
+// How the program's windows are put in an order: directly without a window
+// manager; asked of one that takes _NET_RESTACK_WINDOW (as a pager asks),
+// each window just above the one below it; asked of fluxbox, which puts
+// every restacked window below its sibling whatever the request says, each
+// window just below the one above it; left to the others. (xfwm4 does not
+// take the request, and asked the older way, ICCCM's configure request with
+// a sibling, it lifts both windows into a layer above the normal one; it
+// keeps owned windows above their owner itself.)
 enum class Stacking
 {
     Direct,
     Requested,
+    RequestedBelow,
     LeftToWindowManager,
 };
 
@@ -172,41 +175,60 @@ Stacking CurrentStacking()
 {
     if (!WindowManagerRuns())
         return Stacking::Direct;
-    return WindowManagerSupports("_NET_RESTACK_WINDOW") ? Stacking::Requested : Stacking::LeftToWindowManager;
+    if (!WindowManagerSupports("_NET_RESTACK_WINDOW"))
+        return Stacking::LeftToWindowManager;
+    return WindowManagerName() == QLatin1String("Fluxbox") ? Stacking::RequestedBelow : Stacking::Requested;
 }
 
-// Puts the shown window just above the shown sibling, as `stacking` says.
-void StackAbove(const QWidget& window, const QWidget& sibling, Stacking stacking)
+// Asks the window manager to put the window just above or below (`detail`)
+// the sibling, as a pager asks.
+void RequestRestack(Display* display, unsigned long id, unsigned long siblingId, int detail)
+{
+    constexpr long kFromPager = 2;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = id;
+    request.xclient.message_type = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = kFromPager;
+    request.xclient.data.l[1] = static_cast<long>(siblingId);
+    request.xclient.data.l[2] = detail;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+}
+
+// Stacks the shown windows in their order, bottom to top, each just above the
+// one before it. Each step keeps the order of the windows put in place before
+// it: built upwards from the lowest window where each window goes above its
+// neighbour, downwards from the highest where each goes below it.
+void StackInOrder(const std::vector<const QWidget*>& bottomToTop)
 {
     Display* const display = XDisplay();
-    const unsigned long id = CurrentXWindow(window);
-    const unsigned long siblingId = CurrentXWindow(sibling);
-    if (!display || !id || !siblingId)
+    const Stacking stacking = CurrentStacking();
+    if (!display || stacking == Stacking::LeftToWindowManager)
         return;
-    switch (stacking) {
-    case Stacking::Direct: {
-        XWindowChanges changes{};
-        changes.sibling = siblingId;
-        changes.stack_mode = Above;
-        XConfigureWindow(display, id, CWSibling | CWStackMode, &changes);
-        break;
-    }
-    case Stacking::Requested: {
-        constexpr long kFromPager = 2;
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = id;
-        request.xclient.message_type = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = kFromPager;
-        request.xclient.data.l[1] = static_cast<long>(siblingId);
-        request.xclient.data.l[2] = Above;
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &request);
-        break;
-    }
-    case Stacking::LeftToWindowManager:
-        return;
+    const auto stack = [&](const QWidget& lower, const QWidget& upper) {
+        const unsigned long lowerId = CurrentXWindow(lower);
+        const unsigned long upperId = CurrentXWindow(upper);
+        if (!lowerId || !upperId)
+            return;
+        if (stacking == Stacking::Direct) {
+            XWindowChanges changes{};
+            changes.sibling = lowerId;
+            changes.stack_mode = Above;
+            XConfigureWindow(display, upperId, CWSibling | CWStackMode, &changes);
+        } else if (stacking == Stacking::Requested) {
+            RequestRestack(display, upperId, lowerId, Above);
+        } else {
+            RequestRestack(display, lowerId, upperId, Below);
+        }
+    };
+    if (stacking == Stacking::RequestedBelow) {
+        for (std::size_t i = bottomToTop.size(); i-- > 1;)
+            stack(*bottomToTop[i - 1], *bottomToTop[i]);
+    } else {
+        for (std::size_t i = 1; i < bottomToTop.size(); ++i)
+            stack(*bottomToTop[i - 1], *bottomToTop[i]);
     }
     XFlush(display);
 }
@@ -259,9 +281,9 @@ struct ChainScene
         QPoint topLeft; // of its client area, on the screen, as the X server has it
         // While the window is being put back: the place last asked for, and
         // where the window stood and when, at the asking.
-        std::optional<QPoint> asked;
-        QPoint stoodThen;
-        QElapsedTimer askedAt;
+        std::optional<QPoint> asked{};
+        QPoint stoodThen{};
+        QElapsedTimer askedAt{};
     };
     std::vector<Place> windows; // bottom to top
     QPointer<QWidget> active;
@@ -297,13 +319,8 @@ struct ChainScene
     {
         if (active && active->isVisible() && ActiveXWindow() != CurrentXWindow(*active))
             active->activateWindow();
-        const Stacking stacking = CurrentStacking();
-        const QWidget* below = nullptr;
-        for (const QWidget* window : Shown()) {
-            if (below)
-                StackAbove(*window, *below, stacking);
-            below = window;
-        }
+        const std::vector<QWidget*> shown = Shown();
+        StackInOrder({shown.begin(), shown.end()});
         PutBack();
     }
 
@@ -427,8 +444,9 @@ private:
             // (Without a window manager nothing keeps a window on top: the
             // flag is all there is, and it is written at the next map.)
             if (!WindowManagerRuns() ||
-                std::all_of(shown.begin(), shown.end(),
-                            [this](const QWidget* window) { return WindowManagerKeepsOnTop(*window) == onTop_; }))
+                std::all_of(shown.begin(), shown.end(), [this](const QWidget* window) {
+                    return WindowManagerKeepsOnTop(*window) == onTop_;
+                }))
                 Restore();
             else if (late)
                 ShowAgain();
@@ -813,13 +831,12 @@ void RaiseOwnedWindows(QWidget& owner)
     FollowChainTop(owner);
     if (!owner.isVisible())
         return;
-    const Stacking stacking = CurrentStacking();
-    const QWidget* below = &owner;
+    std::vector<const QWidget*> chain{&owner};
     for (const QWidget* window : ShownOwnedWindows(owner)) {
         NameOwner(*window, *OwnerOf(*window));
-        StackAbove(*window, *below, stacking);
-        below = window;
+        chain.push_back(window);
     }
+    StackInOrder(chain);
 }
 
 void OpenModal(QDialog& dialog, QWidget* owner, std::function<void(int result)> done)

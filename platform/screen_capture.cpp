@@ -84,7 +84,8 @@ struct Look
     // The picture's pixels in a row from a screen point on.
     const QRgb* From(const QPoint& at) const
     {
-        return reinterpret_cast<const QRgb*>(picture.constScanLine(at.y() - origin.y())) + (at.x() - origin.x());
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(at.y() - origin.y())) +
+               (at.x() - origin.x());
     }
 };
 
@@ -163,7 +164,8 @@ class OpacityOverride
 {
 public:
     OpacityOverride(Display* display, ::Window id)
-        : display_(display), id_(id), atom_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)), saved_(Read())
+        : display_(display), id_(id), atom_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)),
+          saved_(Read())
     {
     }
 
@@ -190,7 +192,8 @@ public:
 private:
     std::optional<unsigned long> Read() const
     {
-        const std::vector<unsigned long> items = WindowPropertyItems(id_, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+        const std::vector<unsigned long> items =
+            WindowPropertyItems(id_, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
         return items.empty() ? std::nullopt : std::optional(items.front());
     }
 
@@ -264,11 +267,12 @@ public:
             [](XImage* read) { XDestroyImage(read); });
         // 32-bit pixels in this machine's byte order, blue lowest: QImage::Format_RGB32.
         const int hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
-        if (!image || image->bits_per_pixel != 32 || image->byte_order != hostOrder || image->blue_mask != 0xFF ||
-            image->green_mask != 0xFF00 || image->red_mask != 0xFF0000)
+        if (!image || image->bits_per_pixel != 32 || image->byte_order != hostOrder ||
+            image->blue_mask != 0xFF || image->green_mask != 0xFF00 || image->red_mask != 0xFF0000)
             return;
         for (int y = 0; y < image->height; ++y) {
-            auto* const row = reinterpret_cast<QRgb*>(image->data + std::ptrdiff_t{y} * image->bytes_per_line);
+            auto* const row =
+                reinterpret_cast<QRgb*>(image->data + std::ptrdiff_t{y} * image->bytes_per_line);
             const QRgb* const shows = now.From(bounds.topLeft() + QPoint(0, y));
             for (int x = 0; x < image->width; ++x)
                 row[x] ^= SameColour(row[x] ^ 0x010101U, shows[x]) ? 0x020202U : 0x010101U;
@@ -281,7 +285,8 @@ public:
                           image->bytes_per_line, QImage::Format_RGB32)
                        .copy(),
                    bounds.topLeft()};
-        shown_.assign(static_cast<std::size_t>(bounds.width()) * static_cast<std::size_t>(bounds.height()), 0);
+        shown_.assign(static_cast<std::size_t>(bounds.width()) * static_cast<std::size_t>(bounds.height()),
+                      0);
     }
 
     bool IsNull() const { return marked_.picture.isNull(); }
@@ -326,8 +331,7 @@ public:
 
 private:
     // Calls row(first point, width) for each row of the window's pixels.
-    template <typename Row>
-    void ForEachRow(Row row) const
+    template <typename Row> void ForEachRow(Row row) const
     {
         for (const QRect& r : pixels_)
             for (int y = r.top(); y <= r.bottom(); ++y)

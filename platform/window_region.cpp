@@ -179,6 +179,8 @@ WindowShapeHeld::~WindowShapeHeld()
         WindowShape::Of(*window_).Release(hide_);
 }
 
-WindowPixelsHidden::WindowPixelsHidden(QWidget& window) : WindowShapeHeld(window, true) {}
+WindowPixelsHidden::WindowPixelsHidden(QWidget& window) : WindowShapeHeld(window, true)
+{
+}
 
 } // namespace platform

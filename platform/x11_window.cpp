@@ -187,6 +187,30 @@ bool WindowManagerRuns()
            !WindowPropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
 }
 
+QString WindowManagerName()
+{
+    Display* const display = XDisplay();
+    if (!display)
+        return {};
+    const std::vector<unsigned long> check =
+        WindowPropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty())
+        return {};
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QString name;
+    if (XGetWindowProperty(display, check.front(), XInternAtom(display, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(display, "UTF8_STRING", False), &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+    XFree(data);
+    return name;
+}
+
 bool CompositingManagerRuns()
 {
     Display* const display = XDisplay();

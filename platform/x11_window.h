@@ -34,6 +34,10 @@ std::vector<unsigned long> WindowPropertyItems(unsigned long window, const char*
 // application's display (it names itself on the root window).
 bool WindowManagerRuns();
 
+// The name that window manager gives itself (_NET_WM_NAME of the window it
+// names on the root window); empty without one.
+QString WindowManagerName();
+
 // Whether a compositing manager paints the application's display (it owns
 // the _NET_WM_CM_S<screen> selection).
 bool CompositingManagerRuns();

@@ -79,8 +79,8 @@ protected:
         running->start();
         window.SetTimeSource([running] {
             const qint64 seconds = running->elapsed() * 60 / 1000;
-            return LocalDateTime{2024, 5, 17, 10, static_cast<int>(8 + seconds / 60 % 50),
-                                 static_cast<int>(seconds % 60), 0};
+            return LocalDateTime{
+                2024, 5, 17, 10, static_cast<int>(8 + seconds / 60 % 50), static_cast<int>(seconds % 60), 0};
         });
         EXPECT_TRUE(WaitForFramePainted(Settings().FrameType));
         return window;
@@ -117,7 +117,8 @@ TEST_F(ClockCaptureTest, TheStoredDesktopNeverHoldsTheClock)
             SCOPED_TRACE(QStringLiteral("beside at %1,%2").arg(place.x()).arg(place.y()).toStdString());
             if (c.stealth) {
                 const QPoint centre = clockRect.center();
-                ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+                ASSERT_TRUE(Xdotool(
+                    {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
             }
             const int before = recaptures.count;
@@ -261,7 +262,8 @@ TEST_F(ClockCaptureTest, AWindowThatLeavesFromBehindTheClockLeavesItsFace)
     for (const Case& c : {Case{"closed, then a short click", true}, Case{"moved away", false}}) {
         SCOPED_TRACE(c.name);
         auto blue = std::make_unique<ForeignWindow>(place.adjusted(-20, -20, 20, 20), kBlue);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Colour(platform::CaptureScreen(place).Image(), 65, 65) == kBlue; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Colour(platform::CaptureScreen(place).Image(), 65, 65) == kBlue; }));
         CLumidial& window = StartClock();
         ASSERT_EQ(Colour(window.Snapshot().Image(), 65, 65), kBlue);
         // The clock has looked at the windows under it.
@@ -271,7 +273,8 @@ TEST_F(ClockCaptureTest, AWindowThatLeavesFromBehindTheClockLeavesItsFace)
         if (c.close) {
             blue.reset();
             const QPoint centre = window.geometry().center();
-            ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+            ASSERT_TRUE(
+                Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
             ASSERT_TRUE(Xdotool({"click", "1"}));
         } else {
             blue->Move({700, 500});

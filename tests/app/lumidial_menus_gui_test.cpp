@@ -494,8 +494,7 @@ TEST_F(ClockMenuTest, StealthHoleOpensWhereThePointerComesBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
     const QPoint at = centre - window.geometry().topLeft();
     EXPECT_EQ(window.HoleRegion().boundingRect(), QRect(at.x() - 26, at.y() - 26, 52, 52));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return ShapeRegion(window, XShape::Input) == window.WindowRegion(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShapeRegion(window, XShape::Input) == window.WindowRegion(); }));
 
     ASSERT_TRUE(Xdotool({"click", "3"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return target.clicks == 1; }));

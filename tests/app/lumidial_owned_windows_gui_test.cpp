@@ -132,9 +132,10 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         platform::paths::SetExeDirOverride(folder.path());
-        ASSERT_TRUE(WriteFile(File("LMD.ini"), QuietIni("StartX=100\nStartY=100\nTopMost=1\nZoom=200\n") +
-                                                   "[EFFECT]\nEffectPtn0=1\nFilterColor=#ff00ff\nFilterAlpha=255\n"
-                                                   "[ALARM]\nEnable1=1\nAlarmMsg1=owned\n"));
+        ASSERT_TRUE(
+            WriteFile(File("LMD.ini"), QuietIni("StartX=100\nStartY=100\nTopMost=1\nZoom=200\n") +
+                                           "[EFFECT]\nEffectPtn0=1\nFilterColor=#ff00ff\nFilterAlpha=255\n"
+                                           "[ALARM]\nEnable1=1\nAlarmMsg1=owned\n"));
         mainWindow = theApp.InitInstance();
         ASSERT_TRUE(mainWindow);
         clock = mainWindow.get();
@@ -289,7 +290,8 @@ protected:
              }},
             {"the stealth hint",
              [this](const WindowSteps& steps) {
-                 RunHint([&](CHintDlg& hint) { steps(hint, *hint.Controls().Item(CHintDlg::IDC_CHECK_HIDE)); });
+                 RunHint(
+                     [&](CHintDlg& hint) { steps(hint, *hint.Controls().Item(CHintDlg::IDC_CHECK_HIDE)); });
              }},
             {"an alarm popup",
              [](const WindowSteps& steps) {
@@ -384,10 +386,12 @@ TEST_F(OwnedWindowsTest, EachWindowShowsItsControlsOverTheTopMostClock)
             ClockOver(Middle(control));
             const auto expectShown = [&](const char* after) {
                 SCOPED_TRACE(after);
-                EXPECT_TRUE(SettledDesktop().StandsAbove(window, *clock)) << "the clock stands above the window";
+                EXPECT_TRUE(SettledDesktop().StandsAbove(window, *clock))
+                    << "the clock stands above the window";
                 EXPECT_GT(ShownShare(control), 0.9) << "the clock hides the control";
-                SaveScreen(GrabScreen(),
-                           QStringLiteral("owned_windows_%1_%2").arg(c.name, after).replace(QLatin1Char(' '), '_'));
+                SaveScreen(
+                    GrabScreen(),
+                    QStringLiteral("owned_windows_%1_%2").arg(c.name, after).replace(QLatin1Char(' '), '_'));
             };
             expectShown("as it opened");
             const std::optional<QPoint> beside = FreePointOfTheClock();
@@ -438,10 +442,10 @@ TEST_F(OwnedWindowsTest, AClickOnTheDisabledClockHandsTheKeyboardToItsDialog)
     const Case cases[] = {
         // Escape does nothing there: Return chooses its default button, OK.
         {"the settings dialog",
-         [this](const auto& steps) { RunSettings([&](CSettingsDialog& settings) { steps(settings); }); }, "Return",
-         QDialog::Accepted},
-        {"the stealth hint", [this](const auto& steps) { RunHint([&](CHintDlg& hint) { steps(hint); }); }, "Escape",
-         QDialog::Rejected},
+         [this](const auto& steps) { RunSettings([&](CSettingsDialog& settings) { steps(settings); }); },
+         "Return", QDialog::Accepted},
+        {"the stealth hint", [this](const auto& steps) { RunHint([&](CHintDlg& hint) { steps(hint); }); },
+         "Escape", QDialog::Rejected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,8 +533,10 @@ void ExpectTopMostSwitchesKeepTheScene(const CLumidial& clock, const QWidget& wo
             10000))
             << "the window manager did not take the change";
         ProgramScene after = ProgramScene::Settled();
-        // (A window manager may take a while to put a window back where it stood.)
-        QTest::qWaitFor([&] { return (after = ProgramScene::Settled()).places == before.places; }, 5000);
+        // (A window manager may take a while to put a window back where it
+        // stood; the places are compared below, whatever the wait gave.)
+        static_cast<void>(
+            QTest::qWaitFor([&] { return (after = ProgramScene::Settled()).places == before.places; }, 5000));
         EXPECT_EQ(after.active, &worked) << (after.active ? after.active->metaObject()->className() : "none");
         EXPECT_EQ(after.focus, platform::CurrentXWindow(worked));
         EXPECT_EQ(after.order, before.order);
@@ -584,7 +590,8 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindows
                 QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                                   tree->visualItemRect(tree->topLevelItem(kGeneralPage)).center());
                 ASSERT_TRUE(settings.PageInfo(kGeneralPage).pWnd);
-                QWidget* const box = settings.PageInfo(kGeneralPage).pWnd->GetDlgItem(CPropPage3::IDC_CHECK_TOPMOST);
+                QWidget* const box =
+                    settings.PageInfo(kGeneralPage).pWnd->GetDlgItem(CPropPage3::IDC_CHECK_TOPMOST);
                 ASSERT_TRUE(box);
                 ExpectTopMostSwitchesKeepTheScene(*clock, settings, [&] { Click(Middle(*box)); });
                 ASSERT_TRUE(theApp.AppSettings.TopMost);
@@ -640,7 +647,8 @@ TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
         EXPECT_EQ(desktop.focus, platform::CurrentXWindow(hint));
         EXPECT_EQ(QApplication::activeWindow(), &hint);
         Xdotool({"key", "Escape"});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }, 5000)) << "the key did not reach the hint";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }, 5000))
+            << "the key did not reach the hint";
     });
 }
 

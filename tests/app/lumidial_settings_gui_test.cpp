@@ -322,7 +322,11 @@ TEST_F(SettingsProgramTest, ProgramEndsWhileTheDialogIsOpen)
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(folder.filePath("lumidial"), {});
         ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Shows({"--class", "LMDClass"}); }, 30000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Shows({"--class", "LMDClass"});
+            },
+            30000))
             << "the clock window did not appear: " << ProgramState(program);
         // The clock's menu, its settings item by its key; then the first check
         // box of the page ("時計を表示") switched off from the keyboard.

@@ -207,7 +207,8 @@ protected:
             return {};
         }
         const QString clock = WaitForClock();
-        EXPECT_FALSE(clock.isEmpty()) << "the clock window did not appear: " << lmd::test::ProgramState(program_);
+        EXPECT_FALSE(clock.isEmpty())
+            << "the clock window did not appear: " << lmd::test::ProgramState(program_);
         return clock;
     }
 
@@ -463,7 +464,8 @@ TEST_F(LumidialProgramTest, WhatTheClockOpensGoesWhereItReallyStandsFromTheStart
             // once the window manager has placed its frame (openbox maps the
             // frame at the screen's corner first).
             const QString popup = Windows(kPopupName).value(0);
-            QTest::qWaitFor([&] { return Geometry(popup).topLeft() == face.topLeft(); }, 10000);
+            static_cast<void>(
+                QTest::qWaitFor([&] { return Geometry(popup).topLeft() == face.topLeft(); }, 10000));
             EXPECT_EQ(Geometry(popup).topLeft(), face.topLeft());
 
             EXPECT_EQ(EndWithSignal(SIGTERM), 0) << output_.toStdString();

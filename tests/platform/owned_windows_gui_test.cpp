@@ -179,7 +179,8 @@ TEST_F(OwnedWindowsStackingTest, ChangingWhetherTheOwnerIsKeptOnTopKeepsTheFocus
 
     for (int change = 1; change <= 6; ++change) {
         const bool onTop = change % 2 == 0;
-        SCOPED_TRACE(testing::Message() << "change " << change << (onTop ? ": kept on top" : ": not kept on top"));
+        SCOPED_TRACE(testing::Message()
+                     << "change " << change << (onTop ? ": kept on top" : ": not kept on top"));
         platform::KeepOnTop(owner, onTop);
         if (!qEnvironmentVariableIsSet(kNoWindowManager)) {
             EXPECT_TRUE(QTest::qWaitFor(
@@ -200,12 +201,14 @@ TEST_F(OwnedWindowsStackingTest, ChangingWhetherTheOwnerIsKeptOnTopKeepsTheFocus
         EXPECT_TRUE(desktop.StandsAbove(owned, owner));
         EXPECT_TRUE(desktop.StandsAbove(dialog, owned)) << "the owned window came above the dialog";
         for (std::size_t i = 0; i < places.size(); ++i) {
-            QTest::qWaitFor([&] { return ScreenPlace(*windows[i]) == places[i]; }, 5000);
-            EXPECT_EQ(ScreenPlace(*windows[i]), places[i]) << windows[i]->metaObject()->className();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenPlace(*windows[i]) == places[i]; }, 5000))
+                << windows[i]->metaObject()->className() << " stands at " << ScreenPlace(*windows[i]).x()
+                << ',' << ScreenPlace(*windows[i]).y();
         }
     }
     Xdotool({"key", "Escape"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000)) << "the key did not reach the dialog";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000))
+        << "the key did not reach the dialog";
 }
 
 // Every stacking case again, on an X display of its own that no window
@@ -227,8 +230,9 @@ TEST(OwnedWindowsWithoutWindowManagerTest, EveryStackingCaseHolds)
     environment.insert(kNoWindowManager, "1");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=OwnedWindowsStackingTest.*:-*.OwnedWindowsAreKeptOnTopExactlyWhileTheirOwnerIs"});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=OwnedWindowsStackingTest.*:-*.OwnedWindowsAreKeptOnTopExactlyWhileTheirOwnerIs"});
     ASSERT_TRUE(child.waitForFinished(300000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
@@ -449,7 +453,8 @@ TEST_F(ModalRunTest, ARunThatEndsHandsTheFocusToTheDialogThatWaits)
         EXPECT_FALSE(owner.isEnabled());
 
         Xdotool({"key", "Escape"});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting.isVisible(); }, 5000)) << "the key did not reach it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting.isVisible(); }, 5000))
+            << "the key did not reach it";
         EXPECT_TRUE(owner.isEnabled());
     }
     EXPECT_EQ(ownerClicks, 0);

@@ -341,7 +341,7 @@ TEST_F(ScreenCaptureOverDesktopTest, IsTheDesktopWhateverItShows)
 {
     struct Case
     {
-        const char* name; // also the screenshot's
+        const char* name;              // also the screenshot's
         std::optional<QColor> desktop; // none: the backdrop pattern
         std::optional<QColor> window;  // none: the backdrop pattern
         qreal opacity;

@@ -144,7 +144,8 @@ TEST_F(WindowRegionTest, EachNewRegionOfAStillWindowShows)
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return ScreenPixel(OnScreen(corner)) == atCorner &&
                    ScreenPixel(OnScreen(inside)) == (kFront.rgb() & 0xFFFFFF);
-        })) << "change " << change;
+        })) << "change "
+            << change;
     }
 }
 
@@ -245,7 +246,8 @@ TEST_F(WindowRegionTest, AHoldKeepsThePixelsAwayAndTheLastRegionComesAfterIt)
                     platform::SetWindowRgn(front, r);
                 if (c.newXWindow) {
                     const unsigned long before = platform::CurrentXWindow(front);
-                    front.setWindowFlag(Qt::WindowStaysOnTopHint, !front.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                    front.setWindowFlag(Qt::WindowStaysOnTopHint,
+                                        !front.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
                     front.show();
                     ASSERT_NE(platform::CurrentXWindow(front), before);
                 }

@@ -282,6 +282,8 @@ TEST_F(ClockCaptureTest, AWindowThatLeavesFromBehindTheClockLeavesItsFace)
         EXPECT_TRUE(QTest::qWaitFor([&] { return recaptures.count > 0; }, 3 * kOverlapMs));
         EXPECT_TRUE(QTest::qWaitFor([&] { return NonBlackPixels(window.Snapshot().Image()) == 0; }));
         EXPECT_TRUE(ShowsWithoutTheClock(window, window.Snapshot().Image()));
+        // The clock as it shows again: its hands over the black desktop.
+        EXPECT_TRUE(WaitForFramePainted(Settings().FrameType));
         SaveScreen(Screen(), QStringLiteral("clock_capture_left_%1").arg(c.close ? "closed" : "moved"));
         clock.reset();
     }

@@ -146,6 +146,36 @@ public:
     }
 };
 
+struct XFreeData
+{
+    void operator()(unsigned char* data) const { XFree(data); }
+};
+
+// A property of an X window as the X server hands it out: its items (format
+// 8, 16 or 32; Xlib hands 32-bit ones out as longs), at most `longs` 32-bit
+// units of them; none when it is missing or of another type.
+struct RawProperty
+{
+    std::unique_ptr<unsigned char, XFreeData> data;
+    int format = 0;
+    unsigned long count = 0;
+};
+
+RawProperty ReadProperty(Display* display, unsigned long window, const char* property, Atom type, long longs)
+{
+    Atom actualType = None;
+    RawProperty read;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool got =
+        XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, longs, False, type,
+                           &actualType, &read.format, &read.count, &after, &data) == Success;
+    read.data.reset(data);
+    if (!got || !read.data)
+        return {};
+    return read;
+}
+
 } // namespace
 
 Display* XDisplay()
@@ -160,23 +190,16 @@ std::vector<unsigned long> WindowPropertyItems(unsigned long window, const char*
     Display* const display = XDisplay();
     if (!display)
         return {};
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
+    const RawProperty read = ReadProperty(display, window, property, type, most);
+    if (read.format != 32)
+        return {};
+    // Xlib hands them out as longs, a 32-bit item with its top bit set
+    // widened with that bit (0xFFFFFFFF comes as -1).
+    const auto* const values = reinterpret_cast<const long*>(read.data.get());
     std::vector<unsigned long> items;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, most, False, type,
-                           &actualType, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        // Xlib hands them out as longs, a 32-bit item with its top bit set
-        // widened with that bit (0xFFFFFFFF comes as -1).
-        const auto* const values = reinterpret_cast<const long*>(data);
-        items.reserve(count);
-        for (unsigned long i = 0; i < count; ++i)
-            items.push_back(static_cast<unsigned long>(values[i]) & 0xFFFFFFFFUL);
-    }
-    XFree(data);
+    items.reserve(read.count);
+    for (unsigned long i = 0; i < read.count; ++i)
+        items.push_back(static_cast<unsigned long>(values[i]) & 0xFFFFFFFFUL);
     return items;
 }
 
@@ -196,19 +219,13 @@ QString WindowManagerName()
         WindowPropertyItems(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (check.empty())
         return {};
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    QString name;
-    if (XGetWindowProperty(display, check.front(), XInternAtom(display, "_NET_WM_NAME", False), 0, 64, False,
-                           XInternAtom(display, "UTF8_STRING", False), &actualType, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 8)
-        name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
-    XFree(data);
-    return name;
+    constexpr long kLongestName = 64; // in 32-bit units
+    const RawProperty read = ReadProperty(display, check.front(), "_NET_WM_NAME",
+                                          XInternAtom(display, "UTF8_STRING", False), kLongestName);
+    if (read.format != 8)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(read.data.get()),
+                             static_cast<qsizetype>(read.count));
 }
 
 bool CompositingManagerRuns()

@@ -201,7 +201,7 @@ void RequestRestack(Display* display, unsigned long id, unsigned long siblingId,
 // one before it. Each step keeps the order of the windows put in place before
 // it: built upwards from the lowest window where each window goes above its
 // neighbour, downwards from the highest where each goes below it.
-void StackInOrder(const std::vector<const QWidget*>& bottomToTop)
+void StackInOrder(const std::vector<QWidget*>& bottomToTop)
 {
     Display* const display = XDisplay();
     const Stacking stacking = CurrentStacking();
@@ -247,17 +247,6 @@ unsigned long ActiveXWindow()
     const std::vector<unsigned long> active =
         WindowPropertyItems(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return active.empty() ? 0 : active.front();
-}
-
-// Where the window's client area stands on the screen, as the X server has it.
-QPoint ScreenPlace(const QWidget& window)
-{
-    Display* const display = XDisplay();
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, CurrentXWindow(window), DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return {x, y};
 }
 
 // Asks for the window's client area at the point of the screen, past Qt,
@@ -319,8 +308,7 @@ struct ChainScene
     {
         if (active && active->isVisible() && ActiveXWindow() != CurrentXWindow(*active))
             active->activateWindow();
-        const std::vector<QWidget*> shown = Shown();
-        StackInOrder({shown.begin(), shown.end()});
+        StackInOrder(Shown());
         PutBack();
     }
 
@@ -352,16 +340,6 @@ struct ChainScene
         return placed;
     }
 };
-
-// Whether the window manager has the window on top of other windows, as the
-// window's _NET_WM_STATE says (the window manager keeps it).
-bool WindowManagerKeepsOnTop(const QWidget& window)
-{
-    const Atom above = XInternAtom(XDisplay(), "_NET_WM_STATE_ABOVE", False);
-    const std::vector<unsigned long> states =
-        WindowPropertyItems(CurrentXWindow(window), "_NET_WM_STATE", XA_ATOM, 64);
-    return std::find(states.begin(), states.end(), above) != states.end();
-}
 
 // A change of the always-on-top state of a chain under way: the windows of
 // the chain, shown as they stood before it (the scene), get the new state,
@@ -831,8 +809,8 @@ void RaiseOwnedWindows(QWidget& owner)
     FollowChainTop(owner);
     if (!owner.isVisible())
         return;
-    std::vector<const QWidget*> chain{&owner};
-    for (const QWidget* window : ShownOwnedWindows(owner)) {
+    std::vector<QWidget*> chain{&owner};
+    for (QWidget* window : ShownOwnedWindows(owner)) {
         NameOwner(*window, *OwnerOf(*window));
         chain.push_back(window);
     }

@@ -248,6 +248,29 @@ bool WindowManagerSupports(const char* hint)
            supported.end();
 }
 
+bool WindowManagerKeepsOnTop(const QWidget& window)
+{
+    Display* const display = XDisplay();
+    if (!display)
+        return false;
+    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    const std::vector<unsigned long> states =
+        WindowPropertyItems(CurrentXWindow(window), "_NET_WM_STATE", XA_ATOM, 64);
+    return std::find(states.begin(), states.end(), above) != states.end();
+}
+
+QPoint ScreenPlace(const QWidget& window)
+{
+    Display* const display = XDisplay();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (display)
+        XTranslateCoordinates(display, CurrentXWindow(window), DefaultRootWindow(display), 0, 0, &x, &y,
+                              &child);
+    return {x, y};
+}
+
 unsigned long CurrentXWindow(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();

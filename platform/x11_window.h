@@ -11,6 +11,7 @@
 // again to each later one, as soon as the widget or its QWindow hears of it
 // (ShowToParent, WinIdChange, PlatformSurface, Expose), so callers set a
 // property once and need not follow Qt's re-creations.
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -41,6 +42,13 @@ QString WindowManagerName();
 // Whether a compositing manager paints the application's display (it owns
 // the _NET_WM_CM_S<screen> selection).
 bool CompositingManagerRuns();
+
+// Whether the window manager keeps the window on top of other windows, as the
+// window's _NET_WM_STATE says (_NET_WM_STATE_ABOVE).
+bool WindowManagerKeepsOnTop(const QWidget& window);
+
+// Where the window's client area stands on the screen, as the X server has it.
+QPoint ScreenPlace(const QWidget& window);
 
 // Whether such a window manager runs and says it supports the hint, an atom
 // name such as "_NET_RESTACK_WINDOW" (listed in the root's _NET_SUPPORTED).

@@ -500,7 +500,7 @@ struct ProgramScene
             for (const QWidget* window : QApplication::topLevelWidgets()) {
                 if (window->isVisible() && platform::CurrentXWindow(*window) == *id) {
                     scene.order.push_back(window);
-                    scene.places.push_back(ScreenPlace(*window));
+                    scene.places.push_back(platform::ScreenPlace(*window));
                 }
                 if (platform::CurrentXWindow(*window) == desktop.active && desktop.active)
                     scene.active = window;
@@ -527,7 +527,7 @@ void ExpectTopMostSwitchesKeepTheScene(const CLumidial& clock, const QWidget& wo
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return std::all_of(before.order.begin(), before.order.end(), [&](const QWidget* window) {
-                    return KeptOnTopByWindowManager(*window) == onTop;
+                    return platform::WindowManagerKeepsOnTop(*window) == onTop;
                 });
             },
             10000))

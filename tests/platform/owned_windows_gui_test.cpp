@@ -175,7 +175,7 @@ TEST_F(OwnedWindowsStackingTest, ChangingWhetherTheOwnerIsKeptOnTopKeepsTheFocus
     const QWidget* const windows[] = {&owner, &owned, &dialog};
     std::vector<QPoint> places;
     for (const QWidget* window : windows)
-        places.push_back(ScreenPlace(*window));
+        places.push_back(platform::ScreenPlace(*window));
 
     for (int change = 1; change <= 6; ++change) {
         const bool onTop = change % 2 == 0;
@@ -186,7 +186,7 @@ TEST_F(OwnedWindowsStackingTest, ChangingWhetherTheOwnerIsKeptOnTopKeepsTheFocus
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     return std::all_of(std::begin(windows), std::end(windows), [&](const QWidget* window) {
-                        return KeptOnTopByWindowManager(*window) == onTop;
+                        return platform::WindowManagerKeepsOnTop(*window) == onTop;
                     });
                 },
                 10000))
@@ -201,9 +201,10 @@ TEST_F(OwnedWindowsStackingTest, ChangingWhetherTheOwnerIsKeptOnTopKeepsTheFocus
         EXPECT_TRUE(desktop.StandsAbove(owned, owner));
         EXPECT_TRUE(desktop.StandsAbove(dialog, owned)) << "the owned window came above the dialog";
         for (std::size_t i = 0; i < places.size(); ++i) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenPlace(*windows[i]) == places[i]; }, 5000))
-                << windows[i]->metaObject()->className() << " stands at " << ScreenPlace(*windows[i]).x()
-                << ',' << ScreenPlace(*windows[i]).y();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return platform::ScreenPlace(*windows[i]) == places[i]; }, 5000))
+                << windows[i]->metaObject()->className() << " stands at "
+                << platform::ScreenPlace(*windows[i]).x() << ',' << platform::ScreenPlace(*windows[i]).y();
         }
     }
     Xdotool({"key", "Escape"});

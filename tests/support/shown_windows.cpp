@@ -104,25 +104,6 @@ bool StandsAbove(const QWidget& upper, const QWidget& lower)
         5000);
 }
 
-QPoint ScreenPlace(const QWidget& window)
-{
-    Display* const display = platform::XDisplay();
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, platform::CurrentXWindow(window), DefaultRootWindow(display), 0, 0, &x, &y,
-                          &child);
-    return {x, y};
-}
-
-bool KeptOnTopByWindowManager(const QWidget& window)
-{
-    const Atom above = XInternAtom(platform::XDisplay(), "_NET_WM_STATE_ABOVE", False);
-    const std::vector<unsigned long> states =
-        platform::WindowPropertyItems(platform::CurrentXWindow(window), "_NET_WM_STATE", XA_ATOM, 64);
-    return std::find(states.begin(), states.end(), above) != states.end();
-}
-
 PressRecorder::PressRecorder()
 {
     qApp->installEventFilter(this);

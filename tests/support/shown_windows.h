@@ -34,13 +34,6 @@ std::optional<std::ptrdiff_t> StackingDepth(const QWidget& window);
 // window manager to have done its part.
 bool StandsAbove(const QWidget& upper, const QWidget& lower);
 
-// Where the window's client area stands on the screen, as the X server has it.
-QPoint ScreenPlace(const QWidget& window);
-
-// Whether the window manager says it keeps the window on top of other
-// windows (_NET_WM_STATE_ABOVE in the window's _NET_WM_STATE).
-bool KeptOnTopByWindowManager(const QWidget& window);
-
 // The desktop as the window manager keeps it: the stacking order of its
 // windows as the screen shows them (X windows, topmost first; the window
 // list's order, not the manager's own list, which need not follow the screen),

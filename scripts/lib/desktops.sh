@@ -6,6 +6,10 @@
 #   openbox    openbox and trayer (a notification area)
 #   xcompmgr   the same with xcompmgr, a compositing manager, in its default mode
 #   xfwm4      xfwm4 with its compositor on, in a D-Bus session of its own, and trayer
+# and, for trying the window tests by hand (with-desktop; not installed by setup):
+#   xfwm4-vblank  the same with xfwm4's default vblank setting
+#   metacity      metacity with its compositor, in a D-Bus session of its own
+#   icewm, fluxbox
 
 desktop_groups=()
 
@@ -42,6 +46,9 @@ start_desktop() {
     openbox | xcompmgr) start_group env DISPLAY="$display" openbox ;;
     # (NO_AT_BRIDGE: no accessibility bus, which would outlive the session)
     xfwm4) start_group env DISPLAY="$display" NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on --vblank=off ;;
+    xfwm4-vblank) start_group env DISPLAY="$display" NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on ;;
+    metacity) start_group env DISPLAY="$display" NO_AT_BRIDGE=1 dbus-run-session -- metacity ;;
+    icewm | fluxbox) start_group env DISPLAY="$display" "$kind" ;;
     *)
       echo "unknown test desktop: $kind" >&2
       return 2

@@ -1,8 +1,10 @@
 // Entry point of the gui and gl test executables: one QApplication on the test
-// display (xcb, no high-DPI scaling, as the clock itself runs), then GoogleTest.
+// display (xcb, no high-DPI scaling, the windows at the desktop's scale, as the
+// clock itself runs), then GoogleTest.
 // Listing the tests (ctest's discovery) needs no display, so it makes none.
 #include "platform/gl.h"
 #include "platform/loaded_modules.h"
+#include "platform/ui_scale.h"
 
 #include <QApplication>
 #include <QTest>
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+    platform::PrepareUiScale();
     QApplication app(argc, argv);
     platform::InitGlut(&argc, argv); // as the clock does at start-up
     auto* qtChecks = new QtTestChecks; // GoogleTest's listener list owns it

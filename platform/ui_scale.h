@@ -1,0 +1,89 @@
+#pragma once
+// The desktop's scale, for every window of the program but the clock.
+//
+// The clock works in device pixels: its size is its zoom in pixels, its face is
+// the desktop behind it pixel for pixel, and its capture, shapes, drag, wheel
+// and menu position are exact. So Qt's own device-independent scaling stays off
+// for the whole process (a device pixel ratio of 1 everywhere), and the other
+// windows (dialogs, popups, message boxes, menus, the tooltip, the splash, the
+// tickers) are drawn at the desktop's scale by the program itself.
+//
+// The scale is Qt's logical dpi of the screen / 96. It comes from the X
+// server's Xft.dpi (144 at 150 %, 192 at 200 %), as Qt reads it, times the
+// user's QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS, never below 1.
+// PrepareUiScale, called before the QApplication exists, folds them into one
+// logical dpi that it hands to Qt in QT_FONT_DPI, and takes the two factors
+// out of the environment: with Qt's scaling off Qt would still apply them as a
+// device pixel ratio to every window, the clock too (measured on Qt 6.4:
+// QT_SCALE_FACTOR=1.5 makes a 200x100 window 300x150 device pixels, and
+// QT_SCREEN_SCALE_FACTORS=2 doubles it and halves the logical dpi).
+//
+// What follows the logical dpi by itself, in Qt:
+//   - text sized in points (the application's default font, message boxes,
+//     menus, tooltips);
+//   - the style's metrics and indicators (check boxes, radio circles, scroll
+//     bars, slider handles, tab bars, menu and icon sizes), which the style
+//     scales by the dpi of the widget's font metrics.
+// What the program scales itself, with the helpers here:
+//   - dialog units and dialog fonts (platform/dialog.h), so every
+//     template-built dialog keeps its 96-dpi proportions;
+//   - fonts sized in pixels: ScaledFont;
+//   - fixed pixel sizes, positions and rectangles: Scaled;
+//   - pictures: LoadScaledBitmap (platform/resources.h) picks one drawn at the
+//     scale, else scales the 96-dpi one smoothly, once; ScaledPicture scales
+//     any other picture smoothly (call it once, never per frame).
+// At scale 1 every helper returns its argument unchanged, so a desktop at 96
+// dpi shows exactly what it showed before.
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <optional>
+
+namespace platform {
+
+// What decides the logical dpi: the X server's Xft.dpi (none when unset or not
+// an integer, as Qt reads it) and the environment's values (null when unset).
+struct UiScaleInputs
+{
+    std::optional<int> xftDpi;
+    const char* fontDpi = nullptr;      // QT_FONT_DPI, the user's own logical dpi
+    const char* scaleFactor = nullptr;  // QT_SCALE_FACTOR
+    const char* screenFactors = nullptr; // QT_SCREEN_SCALE_FACTORS
+};
+
+// The logical dpi for those inputs: the user's QT_FONT_DPI, else Xft.dpi, else
+// 96; times QT_SCALE_FACTOR and the QT_SCREEN_SCALE_FACTORS entry of the
+// program's screen (the first entry, "name=factor" or a bare factor: the
+// primary screen is the first, and X11 has one Xft.dpi for all screens);
+// rounded, from 96 up to 9600. Values that are not positive numbers are ignored, as
+// Qt ignores them.
+int ChooseUiDpi(const UiScaleInputs& inputs);
+
+// Before the QApplication exists: reads Xft.dpi from the display in DISPLAY,
+// sets QT_FONT_DPI to ChooseUiDpi's answer and removes QT_SCALE_FACTOR and
+// QT_SCREEN_SCALE_FACTORS from the environment. Qt's high-DPI scaling must be
+// off (QT_ENABLE_HIGHDPI_SCALING=0).
+void PrepareUiScale();
+
+// The scale of every window but the clock: the primary screen's logical dpi /
+// 96, at least 1; 1 without a QGuiApplication or a screen.
+double UiScale();
+
+// 96-dpi pixels at the scale, rounded to the nearest (halves away from zero).
+// A rectangle's position and size are scaled separately.
+int Scaled(int pixels);
+QPoint Scaled(QPoint point);
+QSize Scaled(QSize size);
+QRect Scaled(const QRect& rect);
+
+// A font sized in pixels as at 96 dpi, at the scale; a font sized in points is
+// returned as it is (Qt sizes it by the logical dpi already).
+QFont ScaledFont(QFont font);
+
+// A picture drawn for 96 dpi, at the scale: smoothly resampled, the same
+// picture at scale 1. Costly: call it once per picture, never per frame.
+QImage ScaledPicture(const QImage& picture);
+
+} // namespace platform

@@ -127,4 +127,13 @@ QImage ScaledPicture(const QImage& picture)
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QPixmap ScaledIconPixmap(const QIcon& icon, int side96)
+{
+    const QSize size = Scaled(QSize(side96, side96));
+    const QPixmap pixmap = icon.pixmap(size);
+    if (pixmap.isNull() || pixmap.size() == size)
+        return pixmap;
+    return pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace platform

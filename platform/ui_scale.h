@@ -31,11 +31,14 @@
 //   - fixed pixel sizes, positions and rectangles: Scaled;
 //   - pictures: LoadScaledBitmap (platform/resources.h) picks one drawn at the
 //     scale, else scales the 96-dpi one smoothly, once; ScaledPicture scales
-//     any other picture smoothly (call it once, never per frame).
+//     any other picture smoothly (call it once, never per frame);
+//     ScaledIconPixmap takes an icon at its size at the scale.
 // At scale 1 every helper returns its argument unchanged, so a desktop at 96
 // dpi shows exactly what it showed before.
 #include <QFont>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -85,5 +88,10 @@ QFont ScaledFont(QFont font);
 // A picture drawn for 96 dpi, at the scale: smoothly resampled, the same
 // picture at scale 1. Costly: call it once per picture, never per frame.
 QImage ScaledPicture(const QImage& picture);
+
+// An icon for a window, side96 pixels square at 96 dpi, at the scale: the
+// icon's own drawing at that size, else its largest smaller one resampled
+// smoothly (icons of the style and of the theme often stop at 32 or 48).
+QPixmap ScaledIconPixmap(const QIcon& icon, int side96);
 
 } // namespace platform

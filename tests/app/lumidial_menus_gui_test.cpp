@@ -5,10 +5,12 @@
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "platform/x11_window.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
+#include "tests/support/window_scale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -391,30 +393,34 @@ TEST_F(ClockMenuTest, HintShowsOnceWhenTickedAndEveryTimeWhenNot)
 TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
 {
     CHintDlg hint;
+    hint.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hint));
     EXPECT_EQ(hint.windowTitle(), "HINT");
-    // 227 by 189 dialog units, wider where a text needs it: every text shows
-    // whole, inside the dialog.
-    EXPECT_GE(hint.width(), 341);
-    EXPECT_EQ(hint.height(), 307);
+    // 227 by 189 dialog units, wider where a text needs it (341 by 307 pixels
+    // at 96 dpi), at the desktop's scale: every text shows whole, inside the dialog.
+    EXPECT_TRUE(SizeAtScale(hint.size(), {341, 307})) << hint.width() << "x" << hint.height();
     for (const QLabel* label : hint.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->text().isEmpty())
             continue;
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-        EXPECT_LE(label->geometry().right(), hint.width() - 10) << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), hint.width() - platform::Scaled(10)) << label->text().toStdString();
     }
+    EXPECT_EQ(TextFitProblems(hint), QStringList());
+    EXPECT_TRUE(FontsAtScale(hint, {11})) << FontPixelSizes(hint).size();
     const auto* ok = hint.Controls().ItemAs<QPushButton>(1);
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->geometry(), QRect(255, 273, 75, 23));
+    EXPECT_EQ(ok->geometry(), platform::MapDialogRect(QRect(170, 168, 50, 14)));
     const auto* check = hint.Controls().ItemAs<QCheckBox>(CHintDlg::IDC_CHECK_HIDE);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->text(), "次回から表示しない");
     EXPECT_FALSE(check->isChecked());
     const auto* icon = hint.Controls().ItemAs<QLabel>(CHintDlg::IDC_STATIC_ICON);
     ASSERT_NE(icon, nullptr);
-    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().size(), platform::Scaled(QSize(32, 32)));
 
-    // The two pictures at their places, at the size of their bitmaps, and the texts.
+    // The two pictures at their places, at the size of their bitmaps at the
+    // desktop's scale, and the texts.
     QStringList texts;
     std::vector<QRect> pictures;
     for (const QLabel* label : hint.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -428,9 +434,11 @@ TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
                                   "２．CTRLキーを押下している間、ステルスModeが解除されるので",
                                   "そのまま本体メニューから解除する"}));
     ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_EQ(pictures[0], QRect(QPoint(50, 67), platform::LoadBitmap("HINT_TASKTRAY_MENU").size()));
-    EXPECT_EQ(pictures[1], QRect(QPoint(47, 247), platform::LoadBitmap("HINT_CTRL").size()));
-    lmd::test::SaveScreen(hint.grab().toImage(), "clock_stealth_hint");
+    EXPECT_EQ(pictures[0], QRect(platform::MapDialogRect(QRect(33, 41, 0, 0)).topLeft(),
+                                 platform::Scaled(platform::LoadBitmap("HINT_TASKTRAY_MENU").size())));
+    EXPECT_EQ(pictures[1], QRect(platform::MapDialogRect(QRect(31, 152, 0, 0)).topLeft(),
+                                 platform::Scaled(platform::LoadBitmap("HINT_CTRL").size())));
+    SaveWindowScreen(hint, "clock_stealth_hint");
 }
 
 TEST_F(ClockMenuTest, StealthHoleFollowsThePointerAndLetsClicksThrough)

@@ -20,7 +20,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyleHints>
+#include <QStyle>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -225,6 +227,68 @@ TEST_F(ClockMenuTest, PopupMenuListsEveryItemWithItsChecks)
     ASSERT_NE(backPopup, nullptr);
     lmd::test::SaveScreen(backPopup->grab().toImage(), "clock_popup_menu_back_effects");
     CloseMenu(backMenu);
+}
+
+// Each item of a shown menu that does not show whole: its text and its
+// picture (in the icon column, at the style's small icon size) against the
+// item's place.
+QStringList MenuItemProblems(const QMenu& menu)
+{
+    QStringList problems;
+    const int icon = menu.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &menu);
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QRect place = menu.actionGeometry(action);
+        const QString text = QString(action->text()).remove('&');
+        const int needed = icon + menu.fontMetrics().horizontalAdvance(text);
+        if (place.width() < needed || place.height() < std::max(icon, menu.fontMetrics().height()))
+            problems << QStringLiteral("%1: %2x%3 for %4").arg(text).arg(place.width()).arg(place.height()).arg(needed);
+    }
+    return problems;
+}
+
+TEST_F(ClockMenuTest, MenusTooltipAndPicturesFollowTheDesktopsScale)
+{
+    const platform::ScopedRecordingDesktop desktop;
+    CLumidial& window = ShowClock();
+    QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(window.width() / 2, window.height() / 2));
+    QMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    // The pictures are drawn at the scale, as large as the icon column has grown.
+    const int side = platform::Scaled(16);
+    EXPECT_EQ(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), side);
+    for (const QAction* action : menu->actions()) {
+        if (!action->icon().isNull())
+            EXPECT_EQ(action->icon().availableSizes(), QList<QSize>({QSize(side, side)})) << action->text().toStdString();
+    }
+    EXPECT_EQ(MenuItemProblems(*menu).join("; ").toStdString(), "");
+    EXPECT_TRUE(FontsAtScale(*menu, {12}));
+    // The menu is as wide as at 96 dpi (167 pixels) times the scale; its items
+    // are as high as the style makes them for the font and the pictures.
+    const QSize item = menu->actionGeometry(menu->actions().at(5)).size();
+    EXPECT_TRUE(SizeAtScale({item.width(), 0}, {167, 0}, 6)) << item.width();
+    SaveWindowScreen(*menu, "clock_popup_menu_scaled");
+    QAction* zoom = menu->actions().at(5);
+    menu->setActiveAction(zoom);
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->menu()->isVisible(); }));
+    EXPECT_EQ(MenuItemProblems(*zoom->menu()).join("; ").toStdString(), "");
+    CloseMenu(menu);
+
+    // The tooltip's text at the scale, whole.
+    QToolTip::showText(window.mapToGlobal(QPoint(10, 10)), window.toolTip(), &window);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        return tip != nullptr;
+    }));
+    EXPECT_EQ(TextFitProblems(*tip).join("; ").toStdString(), "");
+    EXPECT_TRUE(FontsAtScale(*tip, {12}));
+    SaveWindowScreen(*tip, "clock_tooltip_scaled");
+    QToolTip::hideText();
 }
 
 TEST_F(ClockMenuTest, TooltipShowsZoomAndEffectsInItsFormat)

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <cmath>
 #include <cstdlib>
@@ -62,8 +63,13 @@ void CheckLabel(QStringList& problems, const QLabel& label)
 {
     if (label.text().isEmpty() || !label.pixmap().isNull())
         return;
-    const int margin = label.margin() + std::max(0, label.indent());
-    const QRect area = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+    // The margin on every side; the indent on the side the text is aligned to.
+    const int margin = label.margin();
+    const int indent = std::max(0, label.indent());
+    const Qt::Alignment align = label.alignment();
+    const QRect area = label.contentsRect().adjusted(
+        margin + (align & Qt::AlignLeft ? indent : 0), margin + (align & Qt::AlignTop ? indent : 0),
+        -margin - (align & Qt::AlignRight ? indent : 0), -margin - (align & Qt::AlignBottom ? indent : 0));
     const bool rich = label.textFormat() == Qt::RichText ||
                       (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
     QSize needed;
@@ -75,10 +81,14 @@ void CheckLabel(QStringList& problems, const QLabel& label)
         document.setTextWidth(label.wordWrap() ? area.width() : -1);
         needed = document.documentLayout()->documentSize().toSize();
     } else {
-        const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
-        needed = label.fontMetrics()
-                     .boundingRect(QRect(0, 0, area.width(), 1 << 20), flags, label.text())
-                     .size();
+        // In fractions of a pixel, as the label lays its lines out.
+        const int flags = static_cast<int>(align) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+        // (A carriage return before a line feed starts no line of its own.)
+        const QString text = QString(label.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QSizeF exact =
+            QFontMetricsF(label.font()).boundingRect(QRectF(0, 0, area.width(), 1 << 20), flags, text).size();
+        needed = QSize(static_cast<int>(std::ceil(exact.width() - 0.01)),
+                       static_cast<int>(std::ceil(exact.height() - 0.01)));
     }
     Check(problems, label, label.text(), needed, area.size());
 }
@@ -155,8 +165,10 @@ bool SizeAtScale(QSize size, QSize size96, int slack)
 QStringList TextFitProblems(const QWidget& window, const TextArea& textArea)
 {
     QStringList problems;
-    for (const QWidget* control : window.findChildren<QWidget*>()) {
-        if (!Shown(*control, window))
+    QList<QWidget*> controls = window.findChildren<QWidget*>();
+    controls.prepend(const_cast<QWidget*>(&window)); // a tooltip is a label itself
+    for (const QWidget* control : controls) {
+        if (control != &window && !Shown(*control, window))
             continue;
         if (const auto* label = qobject_cast<const QLabel*>(control))
             CheckLabel(problems, *label);
@@ -199,6 +211,14 @@ bool FontsAtScale(const QWidget& window, const std::set<int>& sizes96)
 
 QString SaveWindowScreen(const QWidget& window, const QString& name)
 {
+    // Once the screen shows what the window draws (a popup shown a moment ago
+    // may not have been painted yet).
+    const QImage drawn = const_cast<QWidget&>(window).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::qWaitFor(
+        [&] {
+            return GrabScreen().copy(window.geometry()).convertToFormat(QImage::Format_RGB32) == drawn;
+        },
+        3000);
     return SaveScreen(GrabScreen().copy(window.frameGeometry()), name);
 }
 

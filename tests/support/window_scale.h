@@ -40,7 +40,7 @@ bool SizeAtScale(QSize size, QSize size96, int slack = 1);
 using TextArea = std::function<std::optional<QRect>(const QWidget& control)>;
 
 // For each shown label, push button, check box, radio button, combo box (each
-// of its items) and tab of the window whose text does not fit its control, one
+// of its items) and tab of the window (the window itself too) whose text does not fit its control, one
 // line that says which and by how much: the text's extent in the control's
 // font against the control's contents rectangle, less the style's indicator
 // and margins; a word-wrapped label by its wrapped height. Empty when all fit.
@@ -55,7 +55,8 @@ std::set<int> FontPixelSizes(const QWidget& window);
 bool FontsAtScale(const QWidget& window, const std::set<int>& sizes96);
 
 // The window as the screen shows it (its frame included), saved for people
-// to look at; returns the file's path.
+// to look at once the screen shows what the window draws (or after a few
+// seconds); returns the file's path.
 QString SaveWindowScreen(const QWidget& window, const QString& name);
 
 } // namespace lmd::test

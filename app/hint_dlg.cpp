@@ -14,7 +14,7 @@ namespace {
 
 constexpr int IDOK = 1;
 constexpr int IDC_STATIC = -1;
-constexpr int kIconSize = 32; // at 96 dpi
+constexpr int kIconSize = 32;      // at 96 dpi
 constexpr int kRightMarginDlu = 7; // right of the OK button
 
 bool& SuppressedFlag()
@@ -90,7 +90,8 @@ void CHintDlg::OnInitDialog()
     SetPictures();
     WidenTexts();
     if (auto* icon = m_controls.ItemAs<QLabel>(IDC_STATIC_ICON))
-        icon->setPixmap(platform::ScaledIconPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation), kIconSize));
+        icon->setPixmap(
+            platform::ScaledIconPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation), kIconSize));
     UpdateData(false);
 }
 

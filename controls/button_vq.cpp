@@ -149,9 +149,9 @@ void CButtonVq::DrawItem(QPainter& painter)
         DrawTheText(painter, title, itemRect, captionRect, m_bIsPressed, m_bIsDisabled);
 
     if (m_bIsFocused && (!m_bIsFlat || m_bDrawFlatFocus))
-        controls::DrawFocusRect(painter,
-                                itemRect.adjusted(m_nFocusInset, m_nFocusInset, -m_nFocusInset, -m_nFocusInset),
-                                Sys(platform::COLOR_BTNTEXT));
+        controls::DrawFocusRect(
+            painter, itemRect.adjusted(m_nFocusInset, m_nFocusInset, -m_nFocusInset, -m_nFocusInset),
+            Sys(platform::COLOR_BTNTEXT));
 }
 
 void CButtonVq::OnDrawBackground(QPainter& painter, QRect& rect)
@@ -320,7 +320,8 @@ void CButtonVq::OnClicked()
         return;
     const unsigned id = popup->TrackPopupMenu(mapToGlobal(QPoint(0, height())), *this);
     if (id != 0)
-        QMetaObject::invokeMethod(this, [this, id] { emit MenuCommand(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit MenuCommand(id); }, Qt::QueuedConnection);
 }
 
 void CButtonVq::OnMeasureItem(MEASUREITEMSTRUCT& measure)

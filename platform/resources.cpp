@@ -64,6 +64,8 @@ QImage PictureAtScale(const ResourceId& id, double scale)
     const QImage plain = LoadBitmap(id);
     if (plain.isNull())
         return plain;
+    if (scale == 1.0)
+        return plain;
     static const std::map<int, QString> drawn = DrawnScales();
     QImage source = plain;
     for (auto it = drawn.lower_bound(static_cast<int>(std::lround(scale * 100))); it != drawn.end(); ++it) {
@@ -83,8 +85,6 @@ QImage PictureAtScale(const ResourceId& id, double scale)
 QImage LoadScaledBitmap(const ResourceId& id)
 {
     const double scale = UiScale();
-    if (scale == 1.0)
-        return LoadBitmap(id);
     static QHash<QString, QImage> made;
     const QString key = id.Name() + '@' + QString::number(scale);
     const auto it = made.constFind(key);

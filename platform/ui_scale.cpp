@@ -4,11 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
-#include <algorithm>
-#include <cmath>
-
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -114,8 +113,11 @@ QRect Scaled(const QRect& rect)
 
 QFont ScaledFont(QFont font)
 {
+    // Rounded down: text never outgrows the controls, whose sizes are rounded
+    // to the nearest (at 150 % an 11-pixel font would otherwise take 17
+    // pixels, and its lines no longer fit a 16-pixel check box made 24).
     if (font.pixelSize() > 0)
-        font.setPixelSize(std::max(1, Scaled(font.pixelSize())));
+        font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * UiScale() + 1e-9))));
     return font;
 }
 

@@ -51,8 +51,8 @@ namespace platform {
 struct UiScaleInputs
 {
     std::optional<int> xftDpi;
-    const char* fontDpi = nullptr;      // QT_FONT_DPI, the user's own logical dpi
-    const char* scaleFactor = nullptr;  // QT_SCALE_FACTOR
+    const char* fontDpi = nullptr;       // QT_FONT_DPI, the user's own logical dpi
+    const char* scaleFactor = nullptr;   // QT_SCALE_FACTOR
     const char* screenFactors = nullptr; // QT_SCREEN_SCALE_FACTORS
 };
 
@@ -81,8 +81,9 @@ QPoint Scaled(QPoint point);
 QSize Scaled(QSize size);
 QRect Scaled(const QRect& rect);
 
-// A font sized in pixels as at 96 dpi, at the scale; a font sized in points is
-// returned as it is (Qt sizes it by the logical dpi already).
+// A font sized in pixels as at 96 dpi, at the scale, rounded down (so that
+// text never outgrows the controls scaled around it); a font sized in points
+// is returned as it is (Qt sizes it by the logical dpi already).
 QFont ScaledFont(QFont font);
 
 // A picture drawn for 96 dpi, at the scale: smoothly resampled, the same

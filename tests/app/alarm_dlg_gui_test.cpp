@@ -138,7 +138,8 @@ TEST_F(AlarmPopupTest, ShowsAtTheDesktopsScaleWithEveryTextWhole)
 {
     auto popup = Open(8, Alarm(NOTIFY_DAILY, 0x30A0F0, QStringLiteral("会議の時間です\n資料を忘れずに")));
     // 278 by 167 pixels at 96 dpi: the template's client area, the frame and the caption.
-    EXPECT_TRUE(lmd::test::SizeAtScale(popup->size(), {278, 167}, 2)) << popup->width() << "x" << popup->height();
+    EXPECT_TRUE(lmd::test::SizeAtScale(popup->size(), {278, 167}, 2))
+        << popup->width() << "x" << popup->height();
     // The buttons draw their texts beside their pictures.
     const auto ownerDrawn = [](const QWidget& control) -> std::optional<QRect> {
         if (const auto* button = qobject_cast<const CButtonVq*>(&control))

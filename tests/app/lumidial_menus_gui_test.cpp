@@ -19,11 +19,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyleHints>
 #include <QStyle>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
-#include <QToolTip>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -243,7 +243,11 @@ QStringList MenuItemProblems(const QMenu& menu)
         const QString text = QString(action->text()).remove('&');
         const int needed = icon + menu.fontMetrics().horizontalAdvance(text);
         if (place.width() < needed || place.height() < std::max(icon, menu.fontMetrics().height()))
-            problems << QStringLiteral("%1: %2x%3 for %4").arg(text).arg(place.width()).arg(place.height()).arg(needed);
+            problems << QStringLiteral("%1: %2x%3 for %4")
+                            .arg(text)
+                            .arg(place.width())
+                            .arg(place.height())
+                            .arg(needed);
     }
     return problems;
 }
@@ -260,7 +264,8 @@ TEST_F(ClockMenuTest, MenusTooltipAndPicturesFollowTheDesktopsScale)
     EXPECT_EQ(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), side);
     for (const QAction* action : menu->actions()) {
         if (!action->icon().isNull())
-            EXPECT_EQ(action->icon().availableSizes(), QList<QSize>({QSize(side, side)})) << action->text().toStdString();
+            EXPECT_EQ(action->icon().availableSizes(), QList<QSize>({QSize(side, side)}))
+                << action->text().toStdString();
     }
     EXPECT_EQ(MenuItemProblems(*menu).join("; ").toStdString(), "");
     EXPECT_TRUE(FontsAtScale(*menu, {12}));
@@ -467,7 +472,8 @@ TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
         if (label->text().isEmpty())
             continue;
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-        EXPECT_LE(label->geometry().right(), hint.width() - platform::Scaled(10)) << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), hint.width() - platform::Scaled(10))
+            << label->text().toStdString();
     }
     EXPECT_EQ(TextFitProblems(hint), QStringList());
     EXPECT_TRUE(FontsAtScale(hint, {11})) << FontPixelSizes(hint).size();

@@ -37,8 +37,8 @@ QString ShownText(const QString& text)
 
 QString Name(const QWidget& control)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(control.metaObject()->className()),
-                                           control.objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(control.metaObject()->className()), control.objectName());
 }
 
 // One line when the needed size exceeds the available one.
@@ -125,7 +125,8 @@ void CheckCombo(QStringList& problems, const QComboBox& combo)
     option.initFrom(&combo);
     option.editable = combo.isEditable();
     option.frame = combo.hasFrame();
-    const QRect area = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    const QRect area =
+        combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
     for (int i = 0; i < combo.count(); ++i) {
         QSize needed = LineSize(combo.fontMetrics(), combo.itemText(i));
         if (!combo.itemIcon(i).isNull())
@@ -186,10 +187,11 @@ std::set<int> FontPixelSizes(const QWidget& window)
 {
     std::set<int> sizes{QFontInfo(window.font()).pixelSize()};
     for (const QWidget* control : window.findChildren<QWidget*>()) {
-        const bool showsText = qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control) ||
-                               qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control) ||
-                               qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTabBar*>(control) ||
-                               qobject_cast<const QGroupBox*>(control);
+        const bool showsText =
+            qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control) ||
+            qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control) ||
+            qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTabBar*>(control) ||
+            qobject_cast<const QGroupBox*>(control);
         if (showsText && Shown(*control, window))
             sizes.insert(QFontInfo(control->font()).pixelSize());
     }
@@ -215,9 +217,7 @@ QString SaveWindowScreen(const QWidget& window, const QString& name)
     // may not have been painted yet).
     const QImage drawn = const_cast<QWidget&>(window).grab().toImage().convertToFormat(QImage::Format_RGB32);
     QTest::qWaitFor(
-        [&] {
-            return GrabScreen().copy(window.geometry()).convertToFormat(QImage::Format_RGB32) == drawn;
-        },
+        [&] { return GrabScreen().copy(window.geometry()).convertToFormat(QImage::Format_RGB32) == drawn; },
         3000);
     return SaveScreen(GrabScreen().copy(window.frameGeometry()), name);
 }

@@ -263,5 +263,6 @@ LMD_ASSET_GENERATOR(menu_pictures)
     menu("MENU_LOCK", Padlock);
     out.ScaledBitmap("HINT_TASKTRAY_MENU",
                      [](qreal scale) { return HintPicture(kTrayMenuHint, &PaintTrayMenuHint, scale); });
-    out.ScaledBitmap("HINT_CTRL", [](qreal scale) { return HintPicture(kCtrlKeyHint, &PaintCtrlKeyHint, scale); });
+    out.ScaledBitmap("HINT_CTRL",
+                     [](qreal scale) { return HintPicture(kCtrlKeyHint, &PaintCtrlKeyHint, scale); });
 }

@@ -195,6 +195,7 @@ int main(int argc, char** argv)
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     platform::PrepareUiScale();
     QApplication application(argc, argv);
+    platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);
     std::atexit(&EndWithoutDisplay); // after glutInit, so it runs before freeglut's own handler
     const TerminationSignals quitOnSignal;

@@ -1,9 +1,11 @@
 #include "platform/ui_scale.h"
 
+#include <QApplication>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QString>
+#include <QStyleOptionMenuItem>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <algorithm>
@@ -57,6 +59,29 @@ std::optional<int> ReadXftDpi()
     return dpi;
 }
 
+// The application's style with its menu items in proportion at the scale.
+class ScaledStyle final : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override
+    {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type != CT_MenuItem || !item)
+            return size;
+        if (item->menuItemType == QStyleOptionMenuItem::Separator && item->text.isEmpty())
+            size.setHeight(Scaled(size.height()));
+        else if (item->menuItemType != QStyleOptionMenuItem::Separator)
+            size.rheight() += Scaled(kMenuTextMargin) - kMenuTextMargin;
+        return size;
+    }
+
+private:
+    // What the style adds to the font's height for a menu item, in pixels at every dpi.
+    static constexpr int kMenuTextMargin = 8;
+};
+
 } // namespace
 
 int ChooseUiDpi(const UiScaleInputs& inputs)
@@ -83,6 +108,12 @@ void PrepareUiScale()
     qputenv("QT_FONT_DPI", QByteArray::number(dpi));
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+void InstallScaledStyle()
+{
+    if (UiScale() != 1.0)
+        QApplication::setStyle(new ScaledStyle); // the application owns it
 }
 
 double UiScale()

@@ -22,8 +22,12 @@
 //   - text sized in points (the application's default font, message boxes,
 //     menus, tooltips);
 //   - the style's metrics and indicators (check boxes, radio circles, scroll
-//     bars, slider handles, tab bars, menu and icon sizes), which the style
-//     scales by the dpi of the widget's font metrics.
+//     bars, slider handles, tab bars, menu and icon sizes, layout margins),
+//     which the style scales by the dpi of the widget's font metrics; the few
+//     it keeps in pixels for menus are scaled by InstallScaledStyle. (Left in
+//     pixels: progress bar chunks, focus frame margins, frame widths of 1.)
+//   - Icons do not grow past their largest drawing: take them with
+//     ScaledIconPixmap.
 // What the program scales itself, with the helpers here:
 //   - dialog units and dialog fonts (platform/dialog.h), so every
 //     template-built dialog keeps its 96-dpi proportions;
@@ -69,6 +73,13 @@ int ChooseUiDpi(const UiScaleInputs& inputs);
 // QT_SCREEN_SCALE_FACTORS from the environment. Qt's high-DPI scaling must be
 // off (QT_ENABLE_HIGHDPI_SCALING=0).
 void PrepareUiScale();
+
+// After the QApplication exists: at a scale other than 1, wraps the
+// application's style in one that gives the few sizes the style keeps in fixed
+// pixels whatever the dpi their size at the scale: a menu item's text margin
+// (8 pixels) and a menu separator (2 pixels), so a menu keeps its 96-dpi
+// proportions. At scale 1 the style stays as it is.
+void InstallScaledStyle();
 
 // The scale of every window but the clock: the primary screen's logical dpi /
 // 96, at least 1; 1 without a QGuiApplication or a screen.

@@ -85,12 +85,10 @@ protected:
         return popup;
     }
 
-    // The message edit's pixels as the screen shows them.
+    // The message edit's pixels as the screen shows them, once it has painted.
     static QImage MessagePixels(const CAlarmDlg& popup)
     {
-        const QWidget* edit = popup.MessageEdit()->viewport();
-        const QRect area(edit->mapToGlobal(QPoint(0, 0)), edit->size());
-        return lmd::test::GrabScreen().copy(area);
+        return lmd::test::ScreenOnceDrawn(*popup.MessageEdit()->viewport());
     }
 
     platform::ScopedRecordingDesktop desktop;

@@ -269,10 +269,11 @@ TEST_F(ClockMenuTest, MenusTooltipAndPicturesFollowTheDesktopsScale)
     }
     EXPECT_EQ(MenuItemProblems(*menu).join("; ").toStdString(), "");
     EXPECT_TRUE(FontsAtScale(*menu, {12}));
-    // The menu is as wide as at 96 dpi (167 pixels) times the scale; its items
-    // are as high as the style makes them for the font and the pictures.
-    const QSize item = menu->actionGeometry(menu->actions().at(5)).size();
-    EXPECT_TRUE(SizeAtScale({item.width(), 0}, {167, 0}, 6)) << item.width();
+    // The menu and its items keep their 96-dpi sizes (167 by 206, items 22
+    // high, separators 2) times the scale.
+    EXPECT_TRUE(SizeAtScale(menu->size(), {167, 206}, 6)) << menu->width() << "x" << menu->height();
+    EXPECT_EQ(menu->actionGeometry(menu->actions().at(0)).height(), platform::Scaled(22));
+    EXPECT_EQ(menu->actionGeometry(menu->actions().at(4)).height(), platform::Scaled(2));
     SaveWindowScreen(*menu, "clock_popup_menu_scaled");
     QAction* zoom = menu->actions().at(5);
     menu->setActiveAction(zoom);

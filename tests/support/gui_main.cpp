@@ -54,6 +54,7 @@ int main(int argc, char** argv)
 
     platform::PrepareUiScale();
     QApplication app(argc, argv);
+    platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);   // as the clock does at start-up
     auto* qtChecks = new QtTestChecks; // GoogleTest's listener list owns it
     ::testing::UnitTest::GetInstance()->listeners().Append(qtChecks);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -211,15 +212,27 @@ bool FontsAtScale(const QWidget& window, const std::set<int>& sizes96)
     return true;
 }
 
+QImage ScreenOnceDrawn(const QWidget& widget)
+{
+    const QPointer<const QWidget> alive(&widget);
+    const QImage drawn = const_cast<QWidget&>(widget).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    QImage shown;
+    QTest::qWaitFor(
+        [&] {
+            shown = GrabScreen().copy(area).convertToFormat(QImage::Format_RGB32);
+            return !alive || shown == drawn; // a popup may close itself meanwhile
+        },
+        3000);
+    return shown;
+}
+
 QString SaveWindowScreen(const QWidget& window, const QString& name)
 {
-    // Once the screen shows what the window draws (a popup shown a moment ago
-    // may not have been painted yet).
-    const QImage drawn = const_cast<QWidget&>(window).grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QTest::qWaitFor(
-        [&] { return GrabScreen().copy(window.geometry()).convertToFormat(QImage::Format_RGB32) == drawn; },
-        3000);
-    return SaveScreen(GrabScreen().copy(window.frameGeometry()), name);
+    const QPointer<const QWidget> alive(&window);
+    const QRect frame = window.frameGeometry();
+    ScreenOnceDrawn(window);
+    return SaveScreen(GrabScreen().copy(alive ? alive->frameGeometry() : frame), name);
 }
 
 } // namespace lmd::test

@@ -16,6 +16,7 @@
 //     EXPECT_TRUE(FontsAtScale(window, {12, 13}));
 //     SaveWindowScreen(window, "hint_dialog");
 // and name the test in the lmd_add_dpi_tests filter in tests/CMakeLists.txt.
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -54,9 +55,14 @@ std::set<int> FontPixelSizes(const QWidget& window);
 // sizes at 96 dpi) at the scale, within a pixel of rounding.
 bool FontsAtScale(const QWidget& window, const std::set<int>& sizes96);
 
+// A widget's pixels as the screen shows them, once they are what the widget
+// draws (a window shown a moment ago may not have been painted yet), or as
+// they are after a few seconds or once the widget is gone.
+QImage ScreenOnceDrawn(const QWidget& widget);
+
 // The window as the screen shows it (its frame included), saved for people
 // to look at once the screen shows what the window draws (or after a few
-// seconds); returns the file's path.
+// seconds, or where it stood when it closed meanwhile); returns the file's path.
 QString SaveWindowScreen(const QWidget& window, const QString& name);
 
 } // namespace lmd::test

@@ -235,8 +235,9 @@ enum SystemMetric : int
     SM_CYSMICON = 50,
 };
 
-// Windows 10 values at 96 dpi; the screen size comes from the primary screen
-// (0 without one). Unknown metrics give 0.
+// Windows 10 values at 96 dpi (a window other than the clock takes them at the
+// desktop's scale with Scaled, platform/ui_scale.h); the screen size comes from
+// the primary screen, in device pixels (0 without one). Unknown metrics give 0.
 int GetSystemMetrics(int index);
 
 // --- fonts ------------------------------------------------------------------------

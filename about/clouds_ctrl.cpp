@@ -2,6 +2,7 @@
 
 #include "platform/crt.h"
 #include "platform/dialog.h"
+#include "platform/ui_scale.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -12,15 +13,18 @@
 namespace {
 
 // The three fonts of the text: title (a line starting with tabs), heading (a
-// line starting with carriage returns) and body.
+// line starting with carriage returns) and body; heights in pixels at 96 dpi.
 QFont TextFont(int height, int weight)
 {
-    return platform::WindowsFontFromHeight(QStringLiteral("Arial"), height, weight);
+    return platform::ScaledFont(platform::WindowsFontFromHeight(QStringLiteral("Arial"), height, weight));
 }
 
 } // namespace
 
-CCloudsCtrl::CCloudsCtrl(QWidget* parent) : QWidget(parent), m_timers(this, [this](int) { ComposeFrame(); })
+CCloudsCtrl::CCloudsCtrl(QWidget* parent)
+    : QWidget(parent), m_defaultDx(platform::Scaled(kDefaultDriftX)), m_defaultDy(platform::Scaled(kDefaultDriftY)),
+      m_dx(m_defaultDx), m_dy(m_defaultDy), m_nSteerSpeed(platform::Scaled(kSteerSpeed)),
+      m_nTextRise(platform::Scaled(kTextRise)), m_timers(this, [this](int) { ComposeFrame(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the frame covers everything
     setMouseTracking(true);
@@ -81,7 +85,7 @@ void CCloudsCtrl::PreSubclassWindow()
     }
     for (std::uint32_t i = 0; i < 256; ++i)
         m_palette[i] = 0xFF000000u | i << 16 | i << 8 | 0xFFu; // red = green = i, blue 255
-    m_nTextPos = m_nHeight + 25;
+    m_nTextPos = m_nHeight + platform::Scaled(kTextStart);
     m_frame.Create(m_nWidth, m_nHeight);
     ComposeFrame();
     m_timers.SetTimer(kTimerId, kTimerMs);
@@ -162,7 +166,8 @@ void CCloudsCtrl::ComposeFrame()
         }
     }
     m_frame.BitBlt(0, m_nTextPos, w, h, m_text, 0, 0, platform::RasterOp::MergePaint);
-    if (--m_nTextPos < -h)
+    m_nTextPos -= m_nTextRise;
+    if (m_nTextPos < -h)
         m_nTextPos = h;
     update();
 }

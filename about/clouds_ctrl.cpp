@@ -10,16 +10,13 @@
 #include <algorithm>
 #include <ctime>
 
-namespace {
-
-// The three fonts of the text: title (a line starting with tabs), heading (a
-// line starting with carriage returns) and body; heights in pixels at 96 dpi.
-QFont TextFont(int height, int weight)
+CCloudsCtrl::TextFonts CCloudsCtrl::Fonts()
 {
-    return platform::ScaledFont(platform::WindowsFontFromHeight(QStringLiteral("Arial"), height, weight));
+    const auto font = [](int height, int weight) {
+        return platform::ScaledFont(platform::WindowsFontFromHeight(QStringLiteral("Arial"), height, weight));
+    };
+    return {font(24, 700), font(16, 700), font(14, 400)};
 }
-
-} // namespace
 
 CCloudsCtrl::CCloudsCtrl(QWidget* parent)
     : QWidget(parent), m_defaultDx(platform::Scaled(kDefaultDriftX)), m_defaultDy(platform::Scaled(kDefaultDriftY)),
@@ -97,9 +94,7 @@ void CCloudsCtrl::RenderText()
     const int h = m_nHeight;
     m_text.Create(w, h);
     m_text.Fill(0xFFFFFF);
-    const QFont title = TextFont(24, 700);
-    const QFont heading = TextFont(16, 700);
-    const QFont body = TextFont(14, 400);
+    const auto [title, heading, body] = Fonts();
     platform::SurfacePainter painter(m_text);
     painter.setPen(Qt::black);
     int top = 0;

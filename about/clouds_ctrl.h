@@ -19,6 +19,7 @@
 #include "platform/surface.h"
 #include "platform/timers.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -46,6 +47,15 @@ public:
     void PreSubclassWindow();
     // One frame: offsets moved, sky drawn, text laid over, text raised.
     void ComposeFrame();
+
+    // The text's fonts at the desktop's scale: a title line starts with tabs, a
+    // heading line with carriage returns, every other line is body text (cell
+    // heights 24, 16 and 14 pixels at 96 dpi).
+    struct TextFonts
+    {
+        QFont title, heading, body;
+    };
+    static TextFonts Fonts();
 
     // One 256 x 256 map (row-major, M[y][x] at y * 256 + x) from crt::rand.
     static void GenerateMap(std::vector<int>& map, int roughness);

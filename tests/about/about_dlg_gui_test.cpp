@@ -8,9 +8,9 @@
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "tests/about/about_dialog_fixture.h"
 #include "tests/support/hostile_files.h"
-#include "platform/ui_scale.h"
 #include "tests/support/screens.h"
 #include "tests/support/window_scale.h"
 
@@ -140,9 +140,9 @@ TEST_F(AboutDlgTest, EveryTabShowsItsPageAlone)
     if (std::abs(rect.left() - expected.left()) <= 1 && std::abs(rect.top() - expected.top()) <= 1 &&
         std::abs(rect.right() - expected.right()) <= 1 && std::abs(rect.bottom() - expected.bottom()) <= 1)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height()
-                                         << " is not " << expected.x() << "," << expected.y() << " "
-                                         << expected.width() << "x" << expected.height();
+    return ::testing::AssertionFailure()
+           << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << " is not "
+           << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
 }
 
 // A pixel size of 96 dpi at the scale, as pixel fonts are (rounded down).
@@ -160,7 +160,8 @@ TEST_F(AboutDlgTest, EveryPageShowsAtTheDesktopsScaleWithEveryTextWhole)
 {
     platform::paths::SetExeDirOverride(QString()); // the pictures beside the test program
     Open();
-    EXPECT_TRUE(lmd::test::SizeAtScale(dialog->size(), {345, 325}, 2)) << dialog->width() << "x" << dialog->height();
+    EXPECT_TRUE(lmd::test::SizeAtScale(dialog->size(), {345, 325}, 2))
+        << dialog->width() << "x" << dialog->height();
     const QRect static96(11, 11, 291, 239); // the page's static: 7,7 and 194 x 147 dialog units
     const int margin = platform::Scaled(kPageMargin);
     for (int i = 0; i < Tabs().GetItemCount(); ++i) {
@@ -208,11 +209,29 @@ TEST_F(AboutDlgTest, EveryPageShowsAtTheDesktopsScaleWithEveryTextWhole)
     } pictures[] = {{dialog->FirstPicture(), 153, {336, 225}}, {dialog->SecondPicture(), 154, {268, 205}}};
     for (const auto& p : pictures) {
         SCOPED_TRACE(p.bitmap);
-        EXPECT_EQ(QSize(p.control->Water().m_nWidth, p.control->Water().m_nHeight), platform::Scaled(p.size96));
+        EXPECT_EQ(QSize(p.control->Water().m_nWidth, p.control->Water().m_nHeight),
+                  platform::Scaled(p.size96));
         const QImage picture = platform::LoadScaledBitmap(p.bitmap);
         const QPoint at = platform::Scaled(QPoint(30, 30));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.control->Frame().Image().pixel(at) == picture.pixel(at); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return p.control->Frame().Image().pixel(at) == picture.pixel(at); }));
     }
+}
+
+// The LED displays of the first page at the desktop's scale: in their statics'
+// places, the cells at the scale (the edge stays 2 pixels).
+TEST_F(AboutDlgTest, TheLedDisplaysShowAtTheDesktopsScale)
+{
+    Open();
+    const CMatrixStatic* const name = dialog->NameDisplay();
+    const CMatrixStatic* const block = dialog->DedicationDisplay();
+    EXPECT_EQ(name->pos(), platform::Scaled(QPoint(15, 16)));  // 10,10 dialog units
+    EXPECT_EQ(block->pos(), platform::Scaled(QPoint(15, 86))); // 10,53
+    // 21 cells of 16 x 22 and 27 x 7 cells of 11 x 15, inside the edge.
+    EXPECT_TRUE(lmd::test::SizeAtScale(name->size(), {21 * 16 + 4, 22 + 4}, 4))
+        << name->width() << "x" << name->height();
+    EXPECT_TRUE(lmd::test::SizeAtScale(block->size(), {27 * 11 + 4, 7 * 15 + 4}, 4))
+        << block->width() << "x" << block->height();
 }
 
 TEST_F(AboutDlgTest, TheCrawlRunsSlowerThanItsSetUp)

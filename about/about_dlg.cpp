@@ -224,8 +224,8 @@ bool CAboutDlg::OnInitDialog()
     m_picture2 = platform::LoadScaledBitmap(154);
     // The second picture of page 5 is a file beside the executable; a missing
     // file leaves the page with one picture.
-    m_picture3 = platform::ScaledPicture(platform::ReadPictureFile(
-        platform::paths::Normalize(platform::paths::ExeDir() + platform::paths::FromData(kSecondPictureName))));
+    m_picture3 = platform::ScaledPicture(platform::ReadPictureFile(platform::paths::Normalize(
+        platform::paths::ExeDir() + platform::paths::FromData(kSecondPictureName))));
     m_specialFx2->SetPictures(&m_picture2, &m_picture3);
     if (AttachToPage(5, m_specialFx2))
         m_specialFx2->PreSubclassWindow();

@@ -19,9 +19,10 @@ CCloudsCtrl::TextFonts CCloudsCtrl::Fonts()
 }
 
 CCloudsCtrl::CCloudsCtrl(QWidget* parent)
-    : QWidget(parent), m_defaultDx(platform::Scaled(kDefaultDriftX)), m_defaultDy(platform::Scaled(kDefaultDriftY)),
-      m_dx(m_defaultDx), m_dy(m_defaultDy), m_nSteerSpeed(platform::Scaled(kSteerSpeed)),
-      m_nTextRise(platform::Scaled(kTextRise)), m_timers(this, [this](int) { ComposeFrame(); })
+    : QWidget(parent), m_defaultDx(platform::Scaled(kDefaultDriftX)),
+      m_defaultDy(platform::Scaled(kDefaultDriftY)), m_dx(m_defaultDx), m_dy(m_defaultDy),
+      m_nSteerSpeed(platform::Scaled(kSteerSpeed)), m_nTextRise(platform::Scaled(kTextRise)),
+      m_timers(this, [this](int) { ComposeFrame(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the frame covers everything
     setMouseTracking(true);

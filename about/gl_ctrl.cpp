@@ -124,7 +124,8 @@ void CGLCtrl::paintGL()
         const int h = qRound(height() * ratio);
         gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->handle());
         gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
-        gl->glBlitFramebuffer(0, 0, scene->width(), scene->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl->glBlitFramebuffer(0, 0, scene->width(), scene->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
         gl->glViewport(0, 0, w, h);
     }

@@ -37,7 +37,7 @@ public:
     static constexpr int kTimerMs = 16;
     static constexpr float kTimeStep = 0.016f;
     static constexpr int kFontLists = 256;
-    static constexpr int kTextLeft = 5;    // the text's raster position: (5, height - 200)
+    static constexpr int kTextLeft = 5; // the text's raster position: (5, height - 200)
     static constexpr int kTextRaise = 200;
     static constexpr const char* kClickText = "Click to change shader";
 

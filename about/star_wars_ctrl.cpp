@@ -10,8 +10,8 @@
 #include <algorithm>
 
 CStarWarsCtrl::CStarWarsCtrl(QWidget* parent)
-    : QWidget(parent),
-      m_font(platform::ScaledFont(platform::WindowsFontFromHeight(QStringLiteral("Tahoma"), kFontHeight, 700))),
+    : QWidget(parent), m_font(platform::ScaledFont(
+                           platform::WindowsFontFromHeight(QStringLiteral("Tahoma"), kFontHeight, 700))),
       m_timers(this, [this](int) { ComposeFrame(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);

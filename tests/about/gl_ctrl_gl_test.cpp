@@ -22,9 +22,9 @@ struct Record
 {
     int setUps = 0, paints = 0, frees = 0;
     QSize size;
-    QSize paintViewport, overViewport;  // the viewports PaintGL and PaintOverGL drew in
-    bool paintedIntoScene = true;       // PaintGL drew into SceneFramebuffer()
-    bool paintedOverIntoWidget = true;  // PaintOverGL drew into the widget's framebuffer
+    QSize paintViewport, overViewport; // the viewports PaintGL and PaintOverGL drew in
+    bool paintedIntoScene = true;      // PaintGL drew into SceneFramebuffer()
+    bool paintedOverIntoWidget = true; // PaintOverGL drew into the widget's framebuffer
     bool glewReadyAtSetUp = false;
     bool ownContextEverywhere = true;
     bool textureAliveAtFree = false;
@@ -59,7 +59,8 @@ protected:
     {
         Check();
         m_record.overViewport = Viewport();
-        m_record.paintedOverIntoWidget = m_record.paintedOverIntoWidget && Bound() == defaultFramebufferObject();
+        m_record.paintedOverIntoWidget =
+            m_record.paintedOverIntoWidget && Bound() == defaultFramebufferObject();
         // A red square in the top-left corner, 10 device pixels a side.
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, height() - 10, 10, 10);
@@ -176,7 +177,8 @@ TEST(GLCtrlTest, ASceneDrawnAt96DpiCoversTheControlScaledUp)
         EXPECT_EQ(record.overViewport, size);
         EXPECT_TRUE(record.paintedIntoScene);
         EXPECT_TRUE(record.paintedOverIntoWidget);
-        EXPECT_EQ(control->ToScene(QPointF(size.width(), size.height())), QPointF(scene.width(), scene.height()));
+        EXPECT_EQ(control->ToScene(QPointF(size.width(), size.height())),
+                  QPointF(scene.width(), scene.height()));
 
         const QImage frame = control->grabFramebuffer();
         ASSERT_EQ(frame.size(), size);

@@ -416,7 +416,8 @@ TEST_F(ShaderCtrlTest, AtTheDesktopsScaleThePictureIsDrawnAt96DpiAndTheTextAtThe
     EXPECT_LE(text.left(), platform::Scaled(5) + 2 * scale);
     EXPECT_LE(text.bottom(), baseline + metrics96.descent() * scale + 1);
     EXPECT_GE(text.top(), baseline - metrics96.ascent() * scale - 1);
-    EXPECT_NEAR(text.right() - platform::Scaled(5), metrics96.horizontalAdvance(CShaderCtrl::kClickText) * scale,
+    EXPECT_NEAR(text.right() - platform::Scaled(5),
+                metrics96.horizontalAdvance(CShaderCtrl::kClickText) * scale,
                 0.08 * metrics96.horizontalAdvance(CShaderCtrl::kClickText) * scale);
 }
 

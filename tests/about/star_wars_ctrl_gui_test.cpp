@@ -41,9 +41,9 @@ TEST(StarWarsStarsTest, LinesFadeInOverTheirRowsBelowTheTop)
         int top, fadeRows, grey;
     };
     const Case cases[] = {
-        {1, 255, 1},   {120, 255, 120}, {255, 255, 255}, {300, 255, 255}, // 96 dpi: the top's row
-        {120, 510, 60}, {509, 510, 254}, {600, 510, 255},                 // 200 %: half as fast
-        {1, 383, 0},                                                      // 150 %
+        {1, 255, 1},    {120, 255, 120}, {255, 255, 255}, {300, 255, 255}, // 96 dpi: the top's row
+        {120, 510, 60}, {509, 510, 254}, {600, 510, 255},                  // 200 %: half as fast
+        {1, 383, 0},                                                       // 150 %
     };
     for (const Case& c : cases)
         EXPECT_EQ(CStarWarsCtrl::LineGrey(c.top, c.fadeRows), c.grey) << c.top << " of " << c.fadeRows;
@@ -184,7 +184,7 @@ TEST(StarWarsScaleTest, StarsAndTextKeepTheir96DpiProportions)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&crawl));
     crawl.PreSubclassWindow();
     for (auto& star : crawl.m_stars)
-        star = {512, 512, -200}; // out of sight
+        star = {512, 512, -200};        // out of sight
     crawl.m_stars[0] = {100, 50, -156}; // 100 units deep: 100 and 50 pixels off the centre at 96 dpi
     crawl.m_nStarSpeed = 0;
     crawl.m_nScrollSpeed = 3;
@@ -196,13 +196,15 @@ TEST(StarWarsScaleTest, StarsAndTextKeepTheir96DpiProportions)
     const QImage& frame = crawl.Frame().Image();
     const int dot = platform::Scaled(1);
     const int focal = platform::Scaled(100);
-    const QPoint corner = QPoint(100 * focal / 100, 50 * focal / 100) + QPoint(size.width() / 2, size.height() / 2);
+    const QPoint corner =
+        QPoint(100 * focal / 100, 50 * focal / 100) + QPoint(size.width() / 2, size.height() / 2);
     // The white centre: one dot of the scale's pixels, with the grey outline
     // around it and the 3 x 3 circle's corners dark.
     for (int y = 0; y < dot; ++y)
         for (int x = 0; x < dot; ++x)
             EXPECT_EQ(frame.pixel(corner + QPoint(dot + x, dot + y)), qRgb(255, 255, 255)) << x << "," << y;
-    const QRgb grey = qRgb(CStarWarsCtrl::StarGrey(-156), CStarWarsCtrl::StarGrey(-156), CStarWarsCtrl::StarGrey(-156));
+    const QRgb grey =
+        qRgb(CStarWarsCtrl::StarGrey(-156), CStarWarsCtrl::StarGrey(-156), CStarWarsCtrl::StarGrey(-156));
     EXPECT_EQ(frame.pixel(corner + QPoint(dot, 0)), grey);
     EXPECT_EQ(frame.pixel(corner + QPoint(2 * dot + dot - 1, dot + dot - 1)), grey);
     EXPECT_EQ(frame.pixel(corner) & 0xFFFFFFu, 0u);

@@ -156,7 +156,8 @@ TEST(GLCtrlTest, MovingToAnotherWindowFreesAndSetsUpAgain)
 
 // Both resolutions at the desktop's scale (at 96 dpi they are the same): the
 // scene is drawn in its own size and covers the whole control; what is drawn
-// over it comes at the control's size, in device pixels.
+// over it comes at the control's size, in device pixels. So again in the new
+// context of another window.
 TEST(GLCtrlTest, ASceneDrawnAt96DpiCoversTheControlScaledUp)
 {
     const QSize size = platform::Scaled(QSize(120, 90));
@@ -187,6 +188,23 @@ TEST(GLCtrlTest, ASceneDrawnAt96DpiCoversTheControlScaledUp)
         for (const QPoint corner : {QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
                                     QPoint(size.width() - 1, size.height() - 1)})
             EXPECT_EQ(frame.pixel(corner), qRgb(0, 255, 0)) << corner.x() << "," << corner.y();
+
+        // Into another window: a new context, and the scene drawn in it as before.
+        QWidget other;
+        other.resize(size + QSize(20, 20));
+        control->setParent(&other);
+        control->move(10, 10);
+        control->show();
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        QTRY_COMPARE(record.setUps, 2);
+        const QImage again = control->grabFramebuffer();
+        EXPECT_EQ(again.pixel(5, 5), qRgb(255, 0, 0));
+        EXPECT_EQ(again.pixel(size.width() - 1, size.height() - 1), qRgb(0, 255, 0));
+        EXPECT_EQ(record.size, scene);
+        control.reset(); // before the window that holds it
+        EXPECT_EQ(record.frees, 2);
+        EXPECT_TRUE(record.ownContextEverywhere);
     }
 }
 

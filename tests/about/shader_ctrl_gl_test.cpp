@@ -389,8 +389,14 @@ TEST_F(ShaderCtrlTest, AtTheDesktopsScaleThePictureIsDrawnAt96DpiAndTheTextAtThe
     const auto orb = Show<CShaderOrbCtrl>(size);
     EXPECT_EQ(orb->SceneSize(), QSize(291, 239));
     const QPoint at = platform::Scaled(QPoint(150, 100));
-    QTest::mouseMove(orb.get(), at);
-    QTRY_COMPARE(orb->MouseUniform(), orb->ToScene(QPointF(at.x(), size.height() - at.y())));
+    // Moved there from elsewhere until it is the last move seen: the display's
+    // pointer may stand there already (no move then) or report a place of its own.
+    const QPointF sent = orb->ToScene(QPointF(at.x(), size.height() - at.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QTest::mouseMove(orb.get(), QPoint(1, 1));
+        QTest::mouseMove(orb.get(), at);
+        return orb->MouseUniform() == sent;
+    }));
     EXPECT_NEAR(orb->MouseUniform().x(), 150, 1);
     EXPECT_NEAR(orb->MouseUniform().y(), 139, 1);
     ASSERT_TRUE(orb->FontReady());

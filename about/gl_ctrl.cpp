@@ -39,10 +39,15 @@ void CGLCtrl::SetSceneResolution(SceneResolution resolution)
     update();
 }
 
-QSize CGLCtrl::SceneSize() const
+QSize CGLCtrl::DeviceSize() const
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize device(qRound(width() * ratio), qRound(height() * ratio));
+    return {qRound(width() * ratio), qRound(height() * ratio)};
+}
+
+QSize CGLCtrl::SceneSize() const
+{
+    const QSize device = DeviceSize();
     const double scale = platform::UiScale();
     if (m_sceneResolution == SceneResolution::Device || scale == 1.0)
         return device;
@@ -94,8 +99,7 @@ void CGLCtrl::initializeGL()
 QOpenGLFramebufferObject* CGLCtrl::SceneTarget()
 {
     const QSize scene = SceneSize();
-    const qreal ratio = devicePixelRatioF();
-    if (scene == QSize(qRound(width() * ratio), qRound(height() * ratio))) {
+    if (scene == DeviceSize()) {
         m_sceneTarget.reset();
         return nullptr;
     }
@@ -119,15 +123,13 @@ void CGLCtrl::paintGL()
     PaintGL();
     if (scene) {
         // The scene scaled up smoothly onto the whole control.
-        const qreal ratio = devicePixelRatioF();
-        const int w = qRound(width() * ratio);
-        const int h = qRound(height() * ratio);
+        const QSize device = DeviceSize();
         gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->handle());
         gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
-        gl->glBlitFramebuffer(0, 0, scene->width(), scene->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
+        gl->glBlitFramebuffer(0, 0, scene->width(), scene->height(), 0, 0, device.width(), device.height(),
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-        gl->glViewport(0, 0, w, h);
+        gl->glViewport(0, 0, device.width(), device.height());
     }
     PaintOverGL();
 }

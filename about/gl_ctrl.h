@@ -54,7 +54,6 @@ public:
     // The scene's resolution, from the next paint on (each control chooses
     // its own; a benchmark compares both).
     void SetSceneResolution(SceneResolution resolution);
-    SceneResolution GetSceneResolution() const { return m_sceneResolution; }
     // The scene's size in its pixels: the control's size, or its 96-dpi size
     // (each side at least 1) when it is drawn at 96 dpi on a scaled desktop.
     QSize SceneSize() const;
@@ -85,6 +84,8 @@ private:
     void initializeGL() final;
     void paintGL() final;
     void resizeGL(int width, int height) final;
+    // The control's size in device pixels.
+    QSize DeviceSize() const;
     // The scene's own framebuffer when the scene has another size than the
     // control, made (again) for its size; null when it draws straight in.
     QOpenGLFramebufferObject* SceneTarget();

@@ -2,11 +2,11 @@
 // into a page, on a thread that is still there when LeakSanitizer checks at
 // exit, and a heap block that only this thread-local block points at. The
 // sanitizer runtime (GCC 12's) takes a block at such an address for an old
-// glibc's, with a {size, start} header in the page's first 16 bytes, and would
-// have the leak check read from that start, a small number: the check crashes
-// unless the test environment turns that reading off. The heap block must not
-// be reported: the check takes every block the dynamic linker allocates, such
-// thread-local blocks among them, as a root.
+// glibc's, with a {size, start} header in the page's first 16 bytes, and has the
+// leak check read from that start, near address 0: the check crashes unless the
+// test environment turns that recording off (lmd_test_environment). The heap
+// block must not be reported: the check takes every block that the dynamic
+// linker allocates, such thread-local blocks among them, as a root.
 #include <cstdint>
 #include <dlfcn.h>
 #include <future>
@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::uintptr_t kPage = 4096;
 constexpr std::uintptr_t kMisreadOffset = 16;
-// glibc's malloc gives a block this small the 32-byte chunks of the sanitizer's
-// allocator, one in 128 of them at kMisreadOffset into a page.
+// glibc takes each thread's 8-byte block from the sanitizer's malloc, which
+// hands out 32-byte chunks for it: one in 128 lies kMisreadOffset into a page.
 constexpr int kThreads = 4096;
 
 struct ThreadLocalModule

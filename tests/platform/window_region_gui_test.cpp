@@ -349,22 +349,24 @@ TEST_F(WindowRegionTest, WhileThePixelsAreAwayThePointerWithinTheRegionIsTheWind
     {
         const char* name;
         QStringList input; // xdotool's, at the point inside the region
+        QStringList after; // then, once the pixels are back
     };
+    const QStringList offAndUp = {"mousemove_relative", "--sync", "0", "200", "mouseup", "1"};
     const Case cases[] = {
-        {"click", {"click", "1"}},
-        {"right click", {"click", "3"}},
-        {"double click", {"click", "--repeat", "2", "--delay", "40", "1"}},
-        {"wheel steps down and up", {"click", "5", "click", "5", "click", "4"}},
-        {"press, then moved off the window and released",
-         {"mousedown", "1", "mousemove_relative", "--sync", "0", "200", "mouseup", "1"}},
+        {"click", {"click", "1"}, {}},
+        {"right click", {"click", "3"}, {}},
+        {"double click", {"click", "--repeat", "2", "--delay", "40", "1"}, {}},
+        {"wheel steps down and up", {"click", "5", "click", "5", "click", "4"}, {}},
+        {"press, moved off the window and released", QStringList{"mousedown", "1"} + offAndUp, {}},
+        {"press, moved off the window and released once the pixels are back", {"mousedown", "1"}, offAndUp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList shown; // the events as the window takes them while it shows
         for (const bool hidden : {false, true}) {
-            ASSERT_TRUE(Xdotool({"mousemove", "--sync", "600", "500"}));
-            QTest::qWait(
-                QGuiApplication::styleHints()->mouseDoubleClickInterval()); // no double click across cases
+            // Away from the window, and no double click across cases.
+            ASSERT_TRUE(Xdotool({"mousemove", "600", "500"}));
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
             front.seen.clear();
             const QWindow* const focus = QGuiApplication::focusWindow();
             {
@@ -374,18 +376,19 @@ TEST_F(WindowRegionTest, WhileThePixelsAreAwayThePointerWithinTheRegionIsTheWind
                     ASSERT_EQ(ShapeRegion(front, XShape::Bounding), QRegion());
                 }
                 ASSERT_TRUE(Xdotool(at + c.input));
-                if (!hidden) {
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return !front.seen.isEmpty(); }));
-                    QTest::qWait(100); // the rest of them
-                    shown = front.seen;
-                    continue;
-                }
-                EXPECT_TRUE(QTest::qWaitFor([&] { return front.seen == shown; }))
-                    << front.seen.join("; ").toStdString() << " instead of "
-                    << shown.join("; ").toStdString();
                 for (const platform::TopLevelWindow& listed : platform::EnumTopLevelWindows())
                     EXPECT_TRUE(listed.rect != front.geometry() || listed.id == front.winId());
             }
+            if (!c.after.isEmpty())
+                ASSERT_TRUE(Xdotool(c.after));
+            if (!hidden) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !front.seen.isEmpty(); }));
+                QTest::qWait(100); // the rest of them
+                shown = front.seen;
+                continue;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return front.seen == shown; }))
+                << front.seen.join("; ").toStdString() << " instead of " << shown.join("; ").toStdString();
             EXPECT_EQ(QGuiApplication::focusWindow(), focus);
         }
     }

@@ -466,6 +466,41 @@ TEST_F(ClockInputDuringCaptureTest, ClicksDuringALookAreTheClocks)
     EXPECT_EQ(below->ButtonEvents(), 0);
 }
 
+// In stealth mode the clock keeps its rule while it looks at the desktop: a
+// click in the hole under the pointer reaches the window below; with Control
+// held (the hole stays where it was) the pointer reaches the clock, and its
+// right-click opens the menu.
+TEST_F(ClockInputDuringCaptureTest, StealthClicksPassThroughTheHoleDuringALookUnlessControlIsHeld)
+{
+    Settings().Stealth = true;
+    CLumidial& window = StartOverRecorder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
+    ASSERT_TRUE(Settled(window));
+    {
+        SCOPED_TRACE("in the hole");
+        DuringCapture click(window, [] { EXPECT_TRUE(Xdotool({"click", "3"})); });
+        MoveWindowBelow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return click.done; }, 3 * kOverlapMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below->ButtonEvents() == 2; }));
+        QTest::qWait(200); // a menu would have opened by now
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    {
+        SCOPED_TRACE("Control held, beside the hole");
+        const QPoint beside = middle + QPoint(0, 80);
+        ASSERT_TRUE(Xdotool(QStringList{"keydown", "Control_L"} + At(beside)));
+        DuringCapture click(window, [] { EXPECT_TRUE(Xdotool({"click", "3"})); });
+        MoveWindowBelow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return click.done; }, 3 * kOverlapMs));
+        QMenu* const menu = OpenMenu();
+        EXPECT_TRUE(Xdotool({"keyup", "Control_L"}));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_LE((menu->geometry().topLeft() - beside).manhattanLength(), 2);
+        CloseMenu(menu);
+        EXPECT_EQ(below->ButtonEvents(), 2);
+    }
+}
+
 // The face of a clock over a black desktop shows a window of another program
 // that lies partly under it; the window then leaves from under the clock while
 // the clock's looks at the desktop go wrong in one way or another. However

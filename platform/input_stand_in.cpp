@@ -17,7 +17,6 @@
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 
 namespace platform {
 
@@ -87,22 +86,6 @@ void SelectLikeTheWindow(Display* display, xcb_connection_t* connection, unsigne
     if (count > 0)
         xcb_input_xi_select_events(connection, static_cast<xcb_window_t>(standIn), count,
                                    reinterpret_cast<const xcb_input_event_mask_t*>(masks.data()));
-}
-
-// Sets the stand-in's input shape: the region, or its whole rectangle for an empty one.
-void SetInputShape(Display* display, unsigned long id, const QRegion& region)
-{
-    if (region.isEmpty()) {
-        XShapeCombineMask(display, id, ShapeInput, 0, 0, None, ShapeSet);
-        return;
-    }
-    std::vector<XRectangle> rects;
-    rects.reserve(static_cast<std::size_t>(region.rectCount()));
-    for (const QRect& r : region)
-        rects.push_back({static_cast<short>(r.x()), static_cast<short>(r.y()),
-                         static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
-    XShapeCombineRectangles(display, id, ShapeInput, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                            ShapeSet, Unsorted);
 }
 
 bool ButtonsHeld(Display* display)
@@ -221,13 +204,13 @@ InputStandIn::~InputStandIn()
     }
 }
 
-void InputStandIn::Cover(const QRegion& region)
+unsigned long InputStandIn::Place()
 {
     Display* const display = XDisplay();
     xcb_connection_t* const connection = XConnection();
     const unsigned long target = Target();
     if (!display || !connection || !target)
-        return;
+        return 0;
     const Window root = DefaultRootWindow(display);
     if (!id_) {
         XSetWindowAttributes attributes{};
@@ -238,7 +221,7 @@ void InputStandIn::Cover(const QRegion& region)
     }
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, target, &attributes))
-        return;
+        return 0;
     SelectLikeTheWindow(display, connection, target, id_);
     XWindowChanges place{};
     Window child = 0;
@@ -248,21 +231,19 @@ void InputStandIn::Cover(const QRegion& region)
     place.sibling = OutermostXWindow(target);
     place.stack_mode = Above;
     XConfigureWindow(display, id_, CWX | CWY | CWWidth | CWHeight | CWSibling | CWStackMode, &place);
-    SetInputShape(display, id_, region);
+    coveredAt_ = window_->geometry().topLeft();
+    return id_;
+}
+
+void InputStandIn::Cover()
+{
+    Display* const display = XDisplay();
+    if (!id_ || !display)
+        return;
     XMapWindow(display, id_);
     XFlush(display);
     buttonsUp_.stop();
     mapped_ = true;
-    coveredAt_ = window_->geometry().topLeft();
-}
-
-void InputStandIn::Reshape(const QRegion& region)
-{
-    Display* const display = XDisplay();
-    if (!mapped_ || !display)
-        return;
-    SetInputShape(display, id_, region);
-    XFlush(display);
 }
 
 void InputStandIn::Uncover()

@@ -11,7 +11,7 @@
 //    owns, others kept on top) stay above it; it is override-redirect, so no
 //    window manager frames, lists, stacks or focuses it;
 //  - it takes the pointer where the window would, within the window's region
-//    (the stealth hole lets clicks through as the window does);
+//    (its input shape: the stealth hole lets clicks through as the window does);
 //  - every button press, release and motion it receives is handed to Qt as
 //    an event of the window's own X window, in the order the server sent it
 //    and at the window's coordinates, so the window handles it as if it had
@@ -22,7 +22,6 @@
 // Off X11 it does nothing.
 #include <QPoint>
 #include <QPointer>
-#include <QRegion>
 #include <QTimer>
 #include <memory>
 
@@ -38,11 +37,13 @@ public:
     InputStandIn(const InputStandIn&) = delete;
     InputStandIn& operator=(const InputStandIn&) = delete;
 
-    // Takes the window's pointer input within `region` (window coordinates;
-    // empty: the whole window), over the window's X window as it stands now.
-    void Cover(const QRegion& region);
-    // A new region while it covers the window.
-    void Reshape(const QRegion& region);
+    // Stands, still unmapped, over the window's X window as it stands now,
+    // taking the pointer events Qt takes there; its X window, or 0 when the
+    // window has none. Its input shape, where it takes the pointer, is the
+    // caller's to set (window_region, the one place that sets shapes).
+    unsigned long Place();
+    // Takes the pointer in the window's place, once placed.
+    void Cover();
     // Gives the pointer back to the window: at once, or once no button is held.
     void Uncover();
 

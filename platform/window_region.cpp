@@ -89,14 +89,15 @@ public:
         region_ = region;
         if (holds_ == 0)
             Apply();
-        standIn_.Reshape(region_); // the pointer follows the region where it is not the window's
+        if (standIn_.Mapped())
+            SetStandInShape(); // the pointer follows the region where the window cannot take it
     }
 
     void Hold(bool hide)
     {
         ++holds_;
         if (hide && hides_++ == 0) {
-            standIn_.Cover(region_); // before the window leaves: no moment without input
+            CoverPointer(); // before the window leaves: no moment without input
             Apply();
         }
     }
@@ -123,6 +124,23 @@ private:
     }
 
     static constexpr int kAgainMs = 10;
+
+    // The window's pointer taken in its place, within the region.
+    void CoverPointer()
+    {
+        if (standIn_.Place() && SetStandInShape())
+            standIn_.Cover();
+    }
+
+    bool SetStandInShape()
+    {
+        Display* const display = XDisplay();
+        if (!display)
+            return false;
+        SetShape(display, standIn_.Id(), ShapeInput, region_);
+        XFlush(display);
+        return true;
+    }
 
     // The shapes as they stand now, on the window's X window and each later
     // one; set once more shortly afterwards where a compositing manager runs.

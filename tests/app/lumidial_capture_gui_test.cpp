@@ -78,6 +78,15 @@ bool ShowsWithoutTheClock(CLumidial& window, const QImage& picture)
 class ClockCaptureTest : public ClockScreenTest
 {
 protected:
+    // Windows of other programs alone make the desktop: a window manager may
+    // stack a window of the clock's own program (the backdrop) with the clock,
+    // above the other programs' windows (metacity does).
+    void HideBackdrop()
+    {
+        backdrop->hide();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !backdrop->isVisible(); }));
+    }
+
     // The clock with hands, frame and seconds readout, its time running sixty
     // times as fast as the real one, so that its hands stand elsewhere at each look.
     CLumidial& StartClock()
@@ -364,6 +373,7 @@ class ClockInputDuringCaptureTest : public ClockCaptureTest
 protected:
     CLumidial& StartOverRecorder()
     {
+        HideBackdrop();
         Settings().Zoom = 200;
         const QRect place(Settings().StartX, Settings().StartY, 260, 260);
         below = std::make_unique<ForeignWindow>(place.adjusted(-30, -30, 30, 30), 0x204060);
@@ -513,6 +523,7 @@ protected:
 
     CLumidial& Start()
     {
+        HideBackdrop();
         const QRect place(Settings().StartX, Settings().StartY, 130, 130);
         under = place.topLeft() + QPoint(40, 40);
         clear = QPoint(700, 500);

@@ -247,8 +247,8 @@ bool SystemDesktop::LockWorkstation()
     return true;
 }
 
-void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption,
-                                    unsigned style, std::function<void(int)> done)
+void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption, unsigned style,
+                                    std::function<void(int)> done)
 {
     const int answer = MessageBox(&owner, text, caption, style);
     if (done)
@@ -265,8 +265,8 @@ int SystemDesktop::MessageBox(QWidget* parent, const QString& text, const QStrin
     return Answer(box, style);
 }
 
-void SystemDesktop::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption,
-                                   unsigned style, std::function<void(int)> done)
+void SystemDesktop::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption, unsigned style,
+                                   std::function<void(int)> done)
 {
     auto* const holder = new MessageBoxHolder(owner); // owned by the owner, as its child
     QMessageBox& box = holder->Box();
@@ -328,6 +328,7 @@ int RecordingDesktop::MessageBox(QWidget*, const QString& text, const QString& c
     messageBoxes.push_back({text, caption, style});
     return messageBoxAnswer != 0 ? messageBoxAnswer : FirstButton(style);
 }
+
 
 QString RecordingDesktop::PicturesFolder()
 {

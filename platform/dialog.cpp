@@ -130,8 +130,7 @@ int FitLabelText(QLabel& label, const QRect& rect)
 void Place(QWidget* widget, const ControlTemplate& t)
 {
     QRect rect = MapDialogRect(t.rect);
-    if (auto* label = qobject_cast<QLabel*>(widget);
-        label && t.kind == ControlKind::Static && !t.text.isEmpty())
+    if (auto* label = qobject_cast<QLabel*>(widget); label && t.kind == ControlKind::Static && !t.text.isEmpty())
         rect.setHeight(FitLabelText(*label, rect));
     // A combo box's template height is that of its open list; closed it is one line.
     if (t.kind == ControlKind::ComboBox)

@@ -4,6 +4,7 @@
 // delivered as custom QEvents to the one registered main window.
 #include <QEvent>
 #include <QObject>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,8 +12,7 @@
 namespace platform {
 
 // Message values as the clock defines them.
-enum AppMessage : unsigned
-{
+enum AppMessage : unsigned {
     WM_RECAPTURE_BACKGROUND = 0x8000,
     WM_TRAY_NOTIFY = 0x8001,
     WM_SET_ZOOM = 0x8002,
@@ -42,8 +42,7 @@ using LRESULT = std::intptr_t;
 // One message in flight. A text travels with its message and is freed with it
 // (WM_SHOW_ERROR's error text, WM_SET_IMAGE_SOURCE's folder), so it is never
 // lost or leaked, whether or not the message is delivered.
-class AppMessageEvent final : public QEvent
-{
+class AppMessageEvent final : public QEvent {
 public:
     static QEvent::Type EventType();
 

@@ -208,8 +208,7 @@ std::uint32_t KeyedPixel(std::uint32_t s, std::uint32_t d, std::uint32_t keyPixe
 // pixels only (most of a picture of clock hands) is passed over after one
 // compare; any other group is written with selects. Both loops over a group
 // vectorise (the rows do not overlap).
-void KeyedCopyRow(const std::uint32_t* __restrict s, std::uint32_t* __restrict d, int n,
-                  std::uint32_t keyPixel)
+void KeyedCopyRow(const std::uint32_t* __restrict s, std::uint32_t* __restrict d, int n, std::uint32_t keyPixel)
 {
     constexpr int kGroup = 8;
     int c = 0;

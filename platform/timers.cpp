@@ -61,9 +61,8 @@ void TimerSet::KillAll()
 
 void TimerSet::timerEvent(QTimerEvent* event)
 {
-    const auto it = std::find_if(running_.begin(), running_.end(), [event](const auto& entry) {
-        return entry.second.qtId == event->timerId();
-    });
+    const auto it = std::find_if(running_.begin(), running_.end(),
+                                 [event](const auto& entry) { return entry.second.qtId == event->timerId(); });
     if (it == running_.end())
         return; // killed while its tick was already queued
     const int id = it->first;

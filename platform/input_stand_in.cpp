@@ -222,7 +222,10 @@ unsigned long InputStandIn::Place()
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, target, &attributes))
         return 0;
-    SelectLikeTheWindow(display, connection, target, id_);
+    if (target != selectedLike_) { // Qt selects its events as it makes an X window
+        SelectLikeTheWindow(display, connection, target, id_);
+        selectedLike_ = target;
+    }
     XWindowChanges place{};
     Window child = 0;
     XTranslateCoordinates(display, target, root, 0, 0, &place.x, &place.y, &child);

@@ -66,6 +66,7 @@ private:
 
     const QPointer<QWidget> window_;
     unsigned long id_ = 0;
+    unsigned long selectedLike_ = 0; // the X window whose pointer events it takes
     bool mapped_ = false;
     QPoint coveredAt_; // the window's place (Qt's) when it was covered
     QTimer buttonsUp_; // polls for the release of buttons held at Uncover

@@ -1,8 +1,13 @@
 #include "platform/resources.h"
 
+#include "platform/ui_scale.h"
+
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPixmap>
+#include <cmath>
+#include <map>
 
 // The resource data lives in the static library lmd_resources; this call makes
 // the linker keep it and registers it with Qt (once, before the first lookup).
@@ -34,6 +39,58 @@ QImage LoadBitmap(const ResourceId& id)
     if (picture.isNull())
         return picture;
     return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+namespace {
+
+// The scales, in percent, at which tools/assetgen drew bitmaps ("bitmap@150").
+std::map<int, QString> DrawnScales()
+{
+    EnsureRegistered();
+    std::map<int, QString> scales;
+    for (const QString& folder : QDir(QStringLiteral(":/")).entryList({"bitmap@*"}, QDir::Dirs)) {
+        bool ok = false;
+        const int percent = folder.mid(folder.indexOf('@') + 1).toInt(&ok);
+        if (ok && percent > 100)
+            scales[percent] = folder;
+    }
+    return scales;
+}
+
+// The picture for a scale: the drawing at the scale or the next larger one,
+// else the 96-dpi bitmap; resampled to the 96-dpi size at the scale.
+QImage PictureAtScale(const ResourceId& id, double scale)
+{
+    const QImage plain = LoadBitmap(id);
+    if (plain.isNull())
+        return plain;
+    if (scale == 1.0)
+        return plain;
+    static const std::map<int, QString> drawn = DrawnScales();
+    QImage source = plain;
+    for (auto it = drawn.lower_bound(static_cast<int>(std::lround(scale * 100))); it != drawn.end(); ++it) {
+        const QImage picture(ResourcePath(it->second, id));
+        if (!picture.isNull()) {
+            source = picture.convertToFormat(plain.format());
+            break;
+        }
+    }
+    const QSize size = Scaled(plain.size());
+    return source.size() == size ? source
+                                 : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QImage LoadScaledBitmap(const ResourceId& id)
+{
+    const double scale = UiScale();
+    static QHash<QString, QImage> made;
+    const QString key = id.Name() + '@' + QString::number(scale);
+    const auto it = made.constFind(key);
+    if (it != made.cend())
+        return *it;
+    return *made.insert(key, PictureAtScale(id, scale));
 }
 
 QIcon LoadIcon(const ResourceId& id)

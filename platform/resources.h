@@ -28,6 +28,15 @@ private:
 // transparency. A null image when there is no such bitmap.
 QImage LoadBitmap(const ResourceId& id);
 
+// A bitmap for a window at the desktop's scale (platform/ui_scale.h): its size
+// is the 96-dpi bitmap's size at the scale. The picture is the one
+// tools/assetgen drew at that scale ("bitmap@150/NAME", "bitmap@200/NAME")
+// when there is one, else the next larger drawing, else the 96-dpi bitmap,
+// resampled smoothly. The same bitmap at 96 dpi. Each picture is made once and
+// kept for the run (GUI thread only), so menus and dialogs may ask for it every
+// time they open.
+QImage LoadScaledBitmap(const ResourceId& id);
+
 // An icon resource with all its sizes; a null icon when there is none.
 QIcon LoadIcon(const ResourceId& id);
 

@@ -3,6 +3,7 @@
 #include "controls/color_edit.h"
 #include "controls/shade_button_vq.h"
 #include "settings/choosers.h"
+#include "platform/ui_scale.h"
 #include "settings/page_settings.h"
 
 #include <QCheckBox>
@@ -218,7 +219,7 @@ void CPropPage4::OnScroll(int position)
 void CPropPage4::resizeEvent(QResizeEvent* event)
 {
     CPropertyPage::resizeEvent(event);
-    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    const int width = Scaled(GetSystemMetrics(SM_CXVSCROLL));
     m_scrollBar->setGeometry(this->width() - width, 0, width, height());
 }
 

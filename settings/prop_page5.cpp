@@ -91,7 +91,7 @@ bool CPropPage5::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     // The picture static is subclassed: its ripples start.
-    m_picture = new CStaticEx(LoadBitmap("AUTHOR"));
+    m_picture = new CStaticEx(LoadScaledBitmap("AUTHOR"));
     Replace(IDC_PICTURE, m_picture);
 
     connect(SubclassButton(IDC_README, CShadeButtonVq::SHS_SOFTBUMP), &QPushButton::clicked, this,

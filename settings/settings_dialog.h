@@ -35,8 +35,10 @@ class QTreeWidgetItem;
 // The images of an image list, by index.
 using ImageList = std::vector<QIcon>;
 
-// An image list cut from a bitmap strip of square images cx pixels wide;
-// pixels of the mask colour are transparent. Empty without the bitmap.
+// An image list cut from a bitmap strip of square images cx pixels wide at 96
+// dpi; pixels of the mask colour are transparent. The images are at the
+// desktop's scale (platform/resources.h, LoadScaledKeyedBitmap). Empty without
+// the bitmap.
 ImageList LoadImageList(const platform::ResourceId& bitmap, int cx, platform::COLORREF mask);
 
 // Makes a page as a child of the dialog.

@@ -7,6 +7,7 @@
 #include "settings/prop_page6.h"
 #include "tests/controls/pixels_fixture.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -216,6 +217,27 @@ TEST_F(PropPage6Test, AGoodReplyShowsTheServersTimeBesideThePcs)
     EXPECT_TRUE(pc == CtimeText(before) || pc == CtimeText(after)) << pc.toStdString();
     EXPECT_FALSE(dialog.IsTimerRunning());
     lmd::test::SaveScreen(dialog.grab().toImage(), "prop_page6_good_reply");
+}
+
+// At the desktop's scale: the template's size at the scale, every label and
+// both times whole, the dialog font at the scale.
+TEST_F(PropPage6Test, ShowsAtTheDesktopsScaleWithBothTimesWhole)
+{
+    Responder responder(Answer::Good);
+    ASSERT_TRUE(responder.Bound());
+    CPropPage6 dialog;
+    Show(dialog);
+    Query(dialog, responder.Text());
+    ASSERT_TRUE(Ended(dialog));
+    EXPECT_TRUE(lmd::test::SizeAtScale(dialog.size(), {392, 244})) << dialog.width() << "x" << dialog.height();
+    EXPECT_EQ(lmd::test::TextFitProblems(dialog).join("; ").toStdString(), "") << dialog.ServerList()->width();
+    for (const auto* edit : dialog.findChildren<QLineEdit*>()) {
+        ASSERT_FALSE(edit->text().isEmpty());
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 4)
+            << edit->text().toStdString();
+    }
+    EXPECT_TRUE(lmd::test::FontsAtScale(dialog, {11}));
+    lmd::test::SaveWindowScreen(dialog, QStringLiteral("sntp_dialog"));
 }
 
 TEST_F(PropPage6Test, EveryHostileReplyIsAReceiveFailureAndShowsNoTime)

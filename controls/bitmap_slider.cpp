@@ -128,7 +128,8 @@ int CBitmapSlider::Pos2Pixel(int position) const
 {
     const int travel = Length() - MarginAfter() - ThumbLength() - MarginBefore();
     // An empty range keeps the thumb at its start rather than dividing by zero.
-    const double fraction = m_nMax == m_nMin ? 0.0 : static_cast<double>(position - m_nMin) / (m_nMax - m_nMin);
+    const double fraction =
+        m_nMax == m_nMin ? 0.0 : static_cast<double>(position - m_nMin) / (m_nMax - m_nMin);
     return ThumbLength() / 2 + MarginBefore() + static_cast<int>(travel * fraction);
 }
 
@@ -145,8 +146,8 @@ void CBitmapSlider::MoveThumb(int cursor)
     const int travel = Length() - MarginBefore() - ThumbLength() - MarginAfter();
     const int position =
         travel <= 0 ? m_nMin
-                    : static_cast<int>(static_cast<double>(centre - ThumbLength() / 2 - MarginBefore()) / travel *
-                                           (m_nMax - m_nMin) +
+                    : static_cast<int>(static_cast<double>(centre - ThumbLength() / 2 - MarginBefore()) /
+                                           travel * (m_nMax - m_nMin) +
                                        m_nMin);
     m_nPos = std::max(m_nMin, std::min(position, m_nMax));
     update();

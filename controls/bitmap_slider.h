@@ -37,7 +37,8 @@ public:
     bool SetChannelBitmaps(const platform::ResourceId& channel, const platform::ResourceId& active);
     // Loads the thumb pictures (both or neither); transparent draws them
     // through their masks. False when either cannot be loaded.
-    bool SetThumbBitmaps(const platform::ResourceId& thumb, const platform::ResourceId& active, bool transparent);
+    bool SetThumbBitmaps(const platform::ResourceId& thumb, const platform::ResourceId& active,
+                         bool transparent);
 
     void SetRange(int minimum, int maximum);
     int GetRangeMin() const { return m_nMin; }

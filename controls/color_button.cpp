@@ -122,9 +122,9 @@ void CColorButton::paintEvent(QPaintEvent*)
     const QColor arrow = disabled ? SysQColor(COLOR_GRAYTEXT) : QColor(Qt::black);
     painter.setPen(arrow);
     painter.setBrush(arrow);
-    painter.drawPolygon(
-        QPolygon({QPoint(d - Scaled(4), e - Scaled(1)), QPoint(d, e - Scaled(1)), QPoint(d - Scaled(2), e + Scaled(1))}),
-        Qt::WindingFill);
+    painter.drawPolygon(QPolygon({QPoint(d - Scaled(4), e - Scaled(1)), QPoint(d, e - Scaled(1)),
+                                  QPoint(d - Scaled(2), e + Scaled(1))}),
+                        Qt::WindingFill);
     painter.setBrush(Qt::NoBrush);
 
     // 5. The etched separator left of the arrow.

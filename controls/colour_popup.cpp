@@ -128,8 +128,8 @@ CColourPopup::CColourPopup(QPoint screenPos, COLORREF colour, CColorButton* pare
       m_nMargin(platform::Scaled(platform::GetSystemMetrics(platform::SM_CXEDGE))),
       m_nBoxSize(platform::Scaled(std::max(18, 2 * platform::GetSystemMetrics(platform::SM_CXEDGE) + 7))),
       m_strDefaultText(defaultText), m_strCustomText(customText),
-      m_Font(platform::ScaledFont(platform::WindowsFont(QStringLiteral("Meiryo UI"), 9))), m_crInitialColour(colour),
-      m_crColour(colour), m_pParent(parent)
+      m_Font(platform::ScaledFont(platform::WindowsFont(QStringLiteral("Meiryo UI"), 9))),
+      m_crInitialColour(colour), m_crColour(colour), m_pParent(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_AlwaysShowToolTips);

@@ -87,7 +87,7 @@ private:
     int m_nGapY = 0;
     int m_nLines = 0;
     int m_nCharsPerLine = 0;
-    QImage m_strip;     // the resource as drawn for the desktop's scale
-    QSize m_stripSize;  // the strip's size at the scale
-    QImage m_mapped; // the strip recoloured; null when it must be made again
+    QImage m_strip;    // the resource as drawn for the desktop's scale
+    QSize m_stripSize; // the strip's size at the scale
+    QImage m_mapped;   // the strip recoloured; null when it must be made again
 };

@@ -30,8 +30,9 @@ QImage CaptionGradient(int width, int height, COLORREF face)
     while (x > band) {
         x -= band;
         d += band;
-        painter.fillRect(x, 0, band, height,
-                         QColor(shade(GetRValue(face), d), shade(GetGValue(face), d), shade(GetBValue(face), d)));
+        painter.fillRect(
+            x, 0, band, height,
+            QColor(shade(GetRValue(face), d), shade(GetGValue(face), d), shade(GetBValue(face), d)));
     }
     return gradient;
 }
@@ -59,8 +60,9 @@ void CPrefsStatic::SetFont(const QString& face, int height, int weight)
 
 QFont CPrefsStatic::CaptionFont() const
 {
-    return m_csFontName.isEmpty() ? font()
-                                  : ScaledFont(WindowsFontFromHeight(m_csFontName, m_nFontSize, m_nFontWeight));
+    return m_csFontName.isEmpty()
+               ? font()
+               : ScaledFont(WindowsFontFromHeight(m_csFontName, m_nFontSize, m_nFontWeight));
 }
 
 void CPrefsStatic::BuildBackground(QSize size)
@@ -91,6 +93,6 @@ void CPrefsStatic::paintEvent(QPaintEvent* event)
         return;
     painter.setFont(CaptionFont());
     painter.setPen(ToQColor(m_crTextColor));
-    painter.drawText(client.adjusted(Scaled(kTextInset), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_strText);
+    painter.drawText(client.adjusted(Scaled(kTextInset), 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strText);
 }

@@ -4,11 +4,11 @@
 #include "settings/host_lookup.h"
 
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QKeyEvent>
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QUdpSocket>
 #include <algorithm>
 
@@ -107,7 +107,8 @@ void CPropPage6::OnInitDialog()
     list->ensurePolished(); // the style's metrics as shown
     QStyleOptionComboBox option;
     option.initFrom(list);
-    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
     int longest = 0;
     for (int i = 0; i < list->count(); ++i)
         longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
@@ -116,7 +117,8 @@ void CPropPage6::OnInitDialog()
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int wanted = std::max(list->sizeHint().width(), longest + list->width() - field.width());
     list->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    list->resize(std::clamp(wanted, list->width(), std::max(list->width(), right - list->x())), list->height());
+    list->resize(std::clamp(wanted, list->width(), std::max(list->width(), right - list->x())),
+                 list->height());
     UpdateData(false);
 }
 
@@ -169,7 +171,8 @@ void CPropPage6::StartSntpQuery(const QString& hostText)
         return;
     }
     m_lookupId = settings::HostLookupService().Start(
-        server->host, this, [this](int id, const QList<QHostAddress>& addresses) { OnHostResolved(id, addresses); });
+        server->host, this,
+        [this](int id, const QList<QHostAddress>& addresses) { OnHostResolved(id, addresses); });
 }
 
 void CPropPage6::OnHostResolved(int lookupId, const QList<QHostAddress>& addresses)
@@ -230,7 +233,8 @@ void CPropPage6::ReceiveSntpReply()
         return;
     }
     CancelSntpQuery(); // the query is over
-    const std::optional<QString> serverTime = CtimeText(static_cast<std::time_t>(SntpToUnixSeconds(*seconds)));
+    const std::optional<QString> serverTime =
+        CtimeText(static_cast<std::time_t>(SntpToUnixSeconds(*seconds)));
     if (!serverTime) {
         ShowError(*this, kTimeFailed);
         return;

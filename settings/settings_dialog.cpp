@@ -28,9 +28,11 @@ ImageList LoadImageList(const ResourceId& bitmap, int cx, COLORREF mask)
     // Image i spans 96-dpi pixels i * cx to (i + 1) * cx of the strip.
     const QSize size(Scaled(cx), strip.height());
     for (int left96 = 0; Scaled(left96 + cx) <= strip.width(); left96 += cx) {
-        const QImage image = strip.copy(Scaled(left96), 0, Scaled(left96 + cx) - Scaled(left96), strip.height());
+        const QImage image =
+            strip.copy(Scaled(left96), 0, Scaled(left96 + cx) - Scaled(left96), strip.height());
         images.emplace_back(QPixmap::fromImage(
-            image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            image.size() == size ? image
+                                 : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
     return images;
 }
@@ -53,7 +55,8 @@ const DialogTemplate& CSettingsDialog::Template()
 }
 
 CSettingsDialog::CSettingsDialog(QWidget* owner)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_owner(owner), m_controls(this, Template())
 {
     auto tree = std::make_unique<QTreeWidget>();

@@ -61,8 +61,8 @@ public:
         int nTemplateID = 0;
         PageFactory factory;
         std::unique_ptr<CPropertyPage> pWnd; // the page once made; a child of the dialog
-        QString strCaption;            // tree item text and caption-bar text
-        QString strParentCaption;      // caption of the item to insert under; empty: top level
+        QString strCaption;                  // tree item text and caption-bar text
+        QString strParentCaption;            // caption of the item to insert under; empty: top level
         QTreeWidgetItem* item = nullptr;
     };
 

@@ -1,7 +1,9 @@
 // Entry point of the benchmark programs that need the display: one QApplication
-// (xcb, no high-DPI scaling) and freeglut, as the clock has them, made before
-// the first benchmark and torn down after the last.
+// (xcb, no high-DPI scaling, the windows at the desktop's scale) and freeglut,
+// as the clock has them, made before the first benchmark and torn down after
+// the last.
 #include "platform/gl.h"
+#include "platform/ui_scale.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -10,7 +12,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    platform::PrepareUiScale();
     QApplication app(argc, argv);
+    platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

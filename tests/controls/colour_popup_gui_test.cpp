@@ -4,8 +4,8 @@
 #include "controls/colour_popup.h"
 #include "platform/dialog.h"
 #include "tests/support/screens.h"
-#include "tests/support/window_scale.h"
 #include "tests/support/shown_windows.h"
+#include "tests/support/window_scale.h"
 
 #include <QColorDialog>
 #include <QGuiApplication>
@@ -100,7 +100,8 @@ TEST_F(ColourButtonTest, PopupShowsAtTheDesktopsScaleWithItsTextsWhole)
     CColourPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(lmd::test::SizeAtScale(popup->CellRect(0).size(), {18, 18}));
-    EXPECT_TRUE(lmd::test::SizeAtScale(popup->size(), {148, 160}, 2)) << popup->width() << "x" << popup->height();
+    EXPECT_TRUE(lmd::test::SizeAtScale(popup->size(), {148, 160}, 2))
+        << popup->width() << "x" << popup->height();
     EXPECT_TRUE(lmd::test::FontsAtScale(*popup, {12}));
     const QFontMetrics metrics(popup->font());
     for (const auto& [box, text] : {std::pair{popup->DefaultBoxRect(), QStringLiteral("自動")},

@@ -19,9 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -229,8 +228,10 @@ TEST_F(PropPage6Test, ShowsAtTheDesktopsScaleWithBothTimesWhole)
     Show(dialog);
     Query(dialog, responder.Text());
     ASSERT_TRUE(Ended(dialog));
-    EXPECT_TRUE(lmd::test::SizeAtScale(dialog.size(), {392, 244})) << dialog.width() << "x" << dialog.height();
-    EXPECT_EQ(lmd::test::TextFitProblems(dialog).join("; ").toStdString(), "") << dialog.ServerList()->width();
+    EXPECT_TRUE(lmd::test::SizeAtScale(dialog.size(), {392, 244}))
+        << dialog.width() << "x" << dialog.height();
+    EXPECT_EQ(lmd::test::TextFitProblems(dialog).join("; ").toStdString(), "")
+        << dialog.ServerList()->width();
     for (const auto* edit : dialog.findChildren<QLineEdit*>()) {
         ASSERT_FALSE(edit->text().isEmpty());
         EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 4)
@@ -289,8 +290,9 @@ TEST_F(PropPage6Test, ServerTextsThatNameNoServerAreRefusedBeforeAnySocket)
 {
     CPropPage6 dialog;
     Show(dialog);
-    for (const QString& text : {QStringLiteral("127.0.0.1:70000"), QStringLiteral("127.0.0.1:0"),
-                                QStringLiteral(":123"), QStringLiteral("127.0.0.1:-1"), QStringLiteral("   ")}) {
+    for (const QString& text :
+         {QStringLiteral("127.0.0.1:70000"), QStringLiteral("127.0.0.1:0"), QStringLiteral(":123"),
+          QStringLiteral("127.0.0.1:-1"), QStringLiteral("   ")}) {
         desktop->messageBoxes.clear();
         Query(dialog, text);
         EXPECT_FALSE(dialog.IsQuerying()) << text.toStdString();

@@ -1,25 +1,25 @@
 // The settings dialog on the test display: the launcher's pages in the tree,
 // pages made on first selection, OK, Cancel, the close box and Escape, the
 // caption bar and the dialog's place.
+#include "controls/bitmap_slider.h"
+#include "controls/button_vq.h"
+#include "controls/matrix_static.h"
+#include "controls/static_ex.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "settings/prefs_static.h"
+#include "settings/prop_page4.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_pages.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/screens.h"
 #include "tests/support/window_scale.h"
-#include "controls/bitmap_slider.h"
-#include "controls/button_vq.h"
-#include "controls/matrix_static.h"
-#include "controls/static_ex.h"
-#include "settings/prop_page4.h"
-#include "platform/ui_scale.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QWindow>
 #include <memory>
@@ -78,8 +78,9 @@ protected:
     {
         dialog = std::make_unique<CSettingsDialog>();
         for (int i = 0; i < 4; ++i)
-            dialog->AddPage([this, i](QWidget* parent) { return std::make_unique<StubPage>(parent, logs[i]); },
-                            300 + i, QStringLiteral("page %1").arg(i));
+            dialog->AddPage(
+                [this, i](QWidget* parent) { return std::make_unique<StubPage>(parent, logs[i]); }, 300 + i,
+                QStringLiteral("page %1").arg(i));
         dialog->SetTitle("LMD Settings");
         dialog->SetLogoText("LMD");
         dialog->SetInitialPage(initial);
@@ -129,7 +130,8 @@ TEST_F(SettingsDialogTest, LauncherPagesInTreeOrderWithTheirImages)
     launcher.SetTitle("LMD Settings");
     launcher.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
-    const QStringList captions = {"文字盤1", "文字盤2", "フレーム", "エフェクト", "全般", "アラーム", "バージョン"};
+    const QStringList captions = {"文字盤1", "文字盤2",  "フレーム",  "エフェクト",
+                                  "全般",    "アラーム", "バージョン"};
     const int templates[] = {202, 209, 203, 208, 204, 205, 206};
     QTreeWidget* tree = launcher.Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 7);
@@ -293,7 +295,8 @@ TEST_F(SettingsDialogTest, EveryPageShowsAtTheDesktopsScaleWithEveryTextWhole)
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, item.center());
         ASSERT_EQ(launcher.CurrentPageIndex(), i);
         const QString caption = tree->topLevelItem(i)->text(0);
-        EXPECT_EQ(TextFitProblems(launcher, ownerDrawn).join("; ").toStdString(), "") << caption.toStdString();
+        EXPECT_EQ(TextFitProblems(launcher, ownerDrawn).join("; ").toStdString(), "")
+            << caption.toStdString();
         EXPECT_TRUE(FontsAtScale(launcher, {11, 12, 13})) << caption.toStdString();
         const int textWidth = tree->fontMetrics().horizontalAdvance(caption);
         EXPECT_LE(item.left() + tree->iconSize().width() + textWidth, tree->viewport()->width())

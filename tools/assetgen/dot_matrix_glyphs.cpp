@@ -144,8 +144,8 @@ QImage DrawStrip(const StripLayout& layout, qreal scale = 1.0)
     // Windows colour values 0xFFB53F and 0x674017 as red, green, blue.
     const QColor lit(0x3F, 0xB5, 0xFF);
     const QColor unlit(0x17, 0x40, 0x67);
-    QImage strip(at(layout.cellWidth * kCellsPerRow), at(layout.cellHeight * (kCharacterCount / kCellsPerRow)),
-                 QImage::Format_RGB32);
+    QImage strip(at(layout.cellWidth * kCellsPerRow),
+                 at(layout.cellHeight * (kCharacterCount / kCellsPerRow)), QImage::Format_RGB32);
     strip.fill(Qt::black);
     QPainter painter(&strip);
     for (int character = kFirstCharacter; character < kFirstCharacter + kCharacterCount; ++character) {
@@ -156,7 +156,8 @@ QImage DrawStrip(const StripLayout& layout, qreal scale = 1.0)
             for (int column = 0; column < kGlyphColumns; ++column) {
                 const int x = left + column * layout.pitchX;
                 const int y = top + row * layout.pitchY;
-                painter.fillRect(QRect(QPoint(at(x), at(y)), QPoint(at(x + layout.dotWidth) - 1, at(y + layout.dotHeight) - 1)),
+                painter.fillRect(QRect(QPoint(at(x), at(y)),
+                                       QPoint(at(x + layout.dotWidth) - 1, at(y + layout.dotHeight) - 1)),
                                  Lit(character, row, column) ? lit : unlit);
             }
     }

@@ -30,7 +30,9 @@ QImage OnBlackMask(const QImage& painted)
                 out.setPixel(x, y, qRgb(0, 0, 0));
                 continue;
             }
-            const auto over = [&](int v) { return std::max(8, (v * c.alpha() + 255 * (255 - c.alpha())) / 255); };
+            const auto over = [&](int v) {
+                return std::max(8, (v * c.alpha() + 255 * (255 - c.alpha())) / 255);
+            };
             out.setPixel(x, y, qRgb(over(c.red()), over(c.green()), over(c.blue())));
         }
     }

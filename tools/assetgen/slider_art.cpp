@@ -64,20 +64,21 @@ QImage Channel(bool filled, qreal scale)
 // the outline, so no blend of the key colour survives round it.
 QImage Thumb(bool held, qreal scale)
 {
-    QImage handle = assetgen::PictureAtScale(kThumbWidth, kThumbHeight, scale, Qt::transparent, [&](QPainter& p) {
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(0.5, 0.5, kThumbWidth - 1, kThumbHeight - 1), 4, 4);
-        QLinearGradient metal(0, 0, 0, kThumbHeight);
-        metal.setColorAt(0, held ? QColor(255, 255, 255) : QColor(246, 246, 246));
-        metal.setColorAt(0.5, held ? QColor(214, 230, 250) : QColor(200, 200, 204));
-        metal.setColorAt(1, held ? QColor(150, 180, 225) : QColor(140, 140, 146));
-        p.setPen(QPen(held ? QColor(20, 90, 190) : QColor(90, 90, 96), 1));
-        p.setBrush(metal);
-        p.drawPath(outline);
-        p.setPen(QColor(100, 100, 108));
-        for (const int x : {8, 11, 14})
-            p.drawLine(QPointF(x + 0.5, 3), QPointF(x + 0.5, kThumbHeight - 3));
-    });
+    QImage handle =
+        assetgen::PictureAtScale(kThumbWidth, kThumbHeight, scale, Qt::transparent, [&](QPainter& p) {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(0.5, 0.5, kThumbWidth - 1, kThumbHeight - 1), 4, 4);
+            QLinearGradient metal(0, 0, 0, kThumbHeight);
+            metal.setColorAt(0, held ? QColor(255, 255, 255) : QColor(246, 246, 246));
+            metal.setColorAt(0.5, held ? QColor(214, 230, 250) : QColor(200, 200, 204));
+            metal.setColorAt(1, held ? QColor(150, 180, 225) : QColor(140, 140, 146));
+            p.setPen(QPen(held ? QColor(20, 90, 190) : QColor(90, 90, 96), 1));
+            p.setBrush(metal);
+            p.drawPath(outline);
+            p.setPen(QColor(100, 100, 108));
+            for (const int x : {8, 11, 14})
+                p.drawLine(QPointF(x + 0.5, 3), QPointF(x + 0.5, kThumbHeight - 3));
+        });
     QImage picture(handle.size(), QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
@@ -87,7 +88,9 @@ QImage Thumb(bool held, qreal scale)
                 continue;
             }
             // Opaque over the face; never the key colour itself.
-            const auto over = [&](int v, int face) { return (v * c.alpha() + face * (255 - c.alpha())) / 255; };
+            const auto over = [&](int v, int face) {
+                return (v * c.alpha() + face * (255 - c.alpha())) / 255;
+            };
             const QRgb pixel = qRgb(over(c.red(), 240), over(c.green(), 240), over(c.blue(), 240));
             picture.setPixel(x, y, pixel == kKey.rgb() ? qRgb(254, 0, 0) : pixel);
         }

@@ -191,10 +191,9 @@ int main(int argc, char** argv)
 {
     // The clock reads the desktop behind it and works in device pixels: X11,
     // no high-DPI scaling; its other windows follow the desktop's scale.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    platform::PrepareUiScale();
+    const platform::QtStartEnvironment startEnvironment;
     QApplication application(argc, argv);
+    startEnvironment.RestoreUsers();
     platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);
     std::atexit(&EndWithoutDisplay); // after glutInit, so it runs before freeglut's own handler

@@ -84,6 +84,8 @@ public:
     // Where the text goes when the button is not pressed: the button less its
     // default frame and its picture.
     QRect TextRect() const;
+    // The picture's size (empty without a picture).
+    QSize BitmapSize() const { return m_bitmap.size(); }
 
     // True while the mouse is over a flat button.
     bool IsHovered() const { return m_bMouseOnButton; }

@@ -57,27 +57,71 @@ std::map<int, QString> DrawnScales()
     return scales;
 }
 
-// The picture for a scale: the drawing at the scale or the next larger one,
-// else the 96-dpi bitmap; resampled to the 96-dpi size at the scale.
+// The drawing for a scale: the one at the scale or the next larger one, else
+// the 96-dpi bitmap, as it was drawn (not yet resampled).
+QImage DrawingForScale(const ResourceId& id, const QImage& plain, double scale)
+{
+    static const std::map<int, QString> drawn = DrawnScales();
+    for (auto it = drawn.lower_bound(static_cast<int>(std::lround(scale * 100))); it != drawn.end(); ++it) {
+        const QImage picture(ResourcePath(it->second, id));
+        if (!picture.isNull())
+            return picture.convertToFormat(plain.format());
+    }
+    return plain;
+}
+
+// A picture resampled smoothly to a size (itself when it has the size already).
+QImage Resampled(const QImage& source, QSize size)
+{
+    return source.size() == size ? source
+                                 : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The picture for a scale: the drawing for it resampled to the 96-dpi size at
+// the scale.
 QImage PictureAtScale(const ResourceId& id, double scale)
+{
+    const QImage plain = LoadBitmap(id);
+    if (plain.isNull() || scale == 1.0)
+        return plain;
+    return Resampled(DrawingForScale(id, plain, scale), Scaled(plain.size()));
+}
+
+// A picture with the key colour's pixels transparent (0).
+QImage Keyed(const QImage& picture, QRgb key)
+{
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                row[x] = 0;
+    }
+    return out;
+}
+
+// The keyed picture for a scale: keyed as drawn, then resampled with its
+// transparency (premultiplied, so transparent pixels lend no colour).
+QImage KeyedPictureAtScale(const ResourceId& id, QRgb key, double scale)
 {
     const QImage plain = LoadBitmap(id);
     if (plain.isNull())
         return plain;
     if (scale == 1.0)
-        return plain;
-    static const std::map<int, QString> drawn = DrawnScales();
-    QImage source = plain;
-    for (auto it = drawn.lower_bound(static_cast<int>(std::lround(scale * 100))); it != drawn.end(); ++it) {
-        const QImage picture(ResourcePath(it->second, id));
-        if (!picture.isNull()) {
-            source = picture.convertToFormat(plain.format());
-            break;
-        }
-    }
-    const QSize size = Scaled(plain.size());
-    return source.size() == size ? source
-                                 : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return Keyed(plain, key);
+    const QImage drawing = Keyed(DrawingForScale(id, plain, scale), key);
+    return Resampled(drawing.convertToFormat(QImage::Format_ARGB32_Premultiplied), Scaled(plain.size()))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// Made once per picture and scale, and kept.
+template <typename Make> QImage Kept(const QString& key, Make make)
+{
+    static QHash<QString, QImage> made;
+    const auto it = made.constFind(key);
+    if (it != made.cend())
+        return *it;
+    return *made.insert(key, make());
 }
 
 } // namespace
@@ -85,12 +129,21 @@ QImage PictureAtScale(const ResourceId& id, double scale)
 QImage LoadScaledBitmap(const ResourceId& id)
 {
     const double scale = UiScale();
-    static QHash<QString, QImage> made;
-    const QString key = id.Name() + '@' + QString::number(scale);
-    const auto it = made.constFind(key);
-    if (it != made.cend())
-        return *it;
-    return *made.insert(key, PictureAtScale(id, scale));
+    return Kept(id.Name() + '@' + QString::number(scale), [&] { return PictureAtScale(id, scale); });
+}
+
+QImage LoadBitmapDrawnForScale(const ResourceId& id)
+{
+    const QImage plain = LoadBitmap(id);
+    const double scale = UiScale();
+    return plain.isNull() || scale == 1.0 ? plain : DrawingForScale(id, plain, scale);
+}
+
+QImage LoadScaledKeyedBitmap(const ResourceId& id, QRgb key)
+{
+    const double scale = UiScale();
+    return Kept(id.Name() + '@' + QString::number(scale) + '#' + QString::number(key & 0xFFFFFF, 16),
+                [&] { return KeyedPictureAtScale(id, key, scale); });
 }
 
 QIcon LoadIcon(const ResourceId& id)

@@ -98,16 +98,33 @@ int ChooseUiDpi(const UiScaleInputs& inputs)
     return std::max(kBaseDpi, static_cast<int>(std::lround(std::min(dpi, 100.0 * kBaseDpi))));
 }
 
-void PrepareUiScale()
+QtStartEnvironment::QtStartEnvironment()
 {
+    for (const char* name : {"QT_QPA_PLATFORM", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS"}) {
+        m_users.push_back(
+            {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    }
     const QByteArray fontDpi = qgetenv("QT_FONT_DPI");
     const QByteArray scaleFactor = qgetenv("QT_SCALE_FACTOR");
     const QByteArray screenFactors = qgetenv("QT_SCREEN_SCALE_FACTORS");
     const auto named = [](const QByteArray& value) { return value.isEmpty() ? nullptr : value.constData(); };
     const int dpi = ChooseUiDpi({ReadXftDpi(), named(fontDpi), named(scaleFactor), named(screenFactors)});
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_FONT_DPI", QByteArray::number(dpi));
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+void QtStartEnvironment::RestoreUsers() const
+{
+    for (const Variable& variable : m_users) {
+        if (variable.value)
+            qputenv(variable.name, *variable.value);
+        else
+            qunsetenv(variable.name);
+    }
 }
 
 void InstallScaledStyle()

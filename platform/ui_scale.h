@@ -11,12 +11,13 @@
 // The scale is Qt's logical dpi of the screen / 96. It comes from the X
 // server's Xft.dpi (144 at 150 %, 192 at 200 %), as Qt reads it, times the
 // user's QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS, never below 1.
-// PrepareUiScale, called before the QApplication exists, folds them into one
+// QtStartEnvironment, made before the QApplication exists, folds them into one
 // logical dpi that it hands to Qt in QT_FONT_DPI, and takes the two factors
-// out of the environment: with Qt's scaling off Qt would still apply them as a
-// device pixel ratio to every window, the clock too (measured on Qt 6.4:
-// QT_SCALE_FACTOR=1.5 makes a 200x100 window 300x150 device pixels, and
-// QT_SCREEN_SCALE_FACTORS=2 doubles it and halves the logical dpi).
+// out of the environment while Qt starts: with Qt's scaling off Qt would still
+// apply them as a device pixel ratio to every window, the clock too (measured
+// on Qt 6.4: QT_SCALE_FACTOR=1.5 makes a 200x100 window 300x150 device
+// pixels, and QT_SCREEN_SCALE_FACTORS=2 doubles it and halves the logical
+// dpi). Qt reads them once, as it starts; then the user's own values go back.
 //
 // What follows the logical dpi by itself, in Qt:
 //   - text sized in points (the application's default font, message boxes,
@@ -39,6 +40,7 @@
 //     ScaledIconPixmap takes an icon at its size at the scale.
 // At scale 1 every helper returns its argument unchanged, so a desktop at 96
 // dpi shows exactly what it showed before.
+#include <QByteArray>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -47,6 +49,7 @@
 #include <QRect>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -68,11 +71,32 @@ struct UiScaleInputs
 // Qt ignores them.
 int ChooseUiDpi(const UiScaleInputs& inputs);
 
-// Before the QApplication exists: reads Xft.dpi from the display in DISPLAY,
-// sets QT_FONT_DPI to ChooseUiDpi's answer and removes QT_SCALE_FACTOR and
-// QT_SCREEN_SCALE_FACTORS from the environment. Qt's high-DPI scaling must be
-// off (QT_ENABLE_HIGHDPI_SCALING=0).
-void PrepareUiScale();
+// The environment the program's QApplication starts in. Made before the
+// QApplication exists, it sets QT_QPA_PLATFORM=xcb (the program reads the
+// desktop and other programs' windows, which only X11 shows it) and
+// QT_ENABLE_HIGHDPI_SCALING=0, reads Xft.dpi from the display in DISPLAY, sets
+// QT_FONT_DPI to ChooseUiDpi's answer and removes QT_SCALE_FACTOR and
+// QT_SCREEN_SCALE_FACTORS. Once the QApplication exists, RestoreUsers puts
+// each of these variables back as the user had it (set or not), so that the
+// programs the clock starts (a browser, an editor, the lock command) see the
+// desktop as every other program does; Qt keeps what it read.
+class QtStartEnvironment
+{
+public:
+    QtStartEnvironment();
+    QtStartEnvironment(const QtStartEnvironment&) = delete;
+    QtStartEnvironment& operator=(const QtStartEnvironment&) = delete;
+
+    void RestoreUsers() const;
+
+private:
+    struct Variable
+    {
+        const char* name;
+        std::optional<QByteArray> value; // unset: none
+    };
+    std::vector<Variable> m_users;
+};
 
 // After the QApplication exists: at a scale other than 1, wraps the
 // application's style in one that gives the few sizes the style keeps in fixed

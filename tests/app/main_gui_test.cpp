@@ -213,10 +213,7 @@ protected:
     }
 
     // Waits for the program to end and returns its exit code (-1 when it
-    // crashed or did not end); prints how long the end took. LeakSanitizer's
-    // own pass at the exit now and then crashes while it reads another
-    // thread's memory (see tests/support/run_test): that says nothing about
-    // the program, which had ended well, so it counts as the program's 0.
+    // crashed or did not end); prints how long the end took.
     int WaitForEnd(const char* what, int boundMs = kEndBoundMs)
     {
         QElapsedTimer ending;
@@ -226,11 +223,6 @@ protected:
         std::printf("[ program ] %s: ended after %lld ms\n", what, static_cast<long long>(ending.elapsed()));
         if (!ended || program_.exitStatus() != QProcess::NormalExit)
             return -1;
-        if (program_.exitCode() != 0 && output_.contains("LeakSanitizer has encountered a fatal error") &&
-            !output_.contains("LeakSanitizer: detected memory leaks")) {
-            std::printf("[ program ] LeakSanitizer's own pass crashed at the exit\n");
-            return 0;
-        }
         return program_.exitCode();
     }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -35,8 +37,6 @@ TEST(UiScaleTest, TheDesktopsScaleWithQtsOwnScalingOff)
 {
     EXPECT_EQ(UiScale(), DesktopScale());
     EXPECT_EQ(QApplication::primaryScreen()->devicePixelRatio(), 1.0); // the clock keeps device pixels
-    EXPECT_TRUE(qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"));
-    EXPECT_TRUE(qEnvironmentVariableIsEmpty("QT_SCREEN_SCALE_FACTORS"));
 
     // The style's indicators and text sized in points follow the scale by
     // themselves; fonts in pixels and fixed sizes through the helpers.
@@ -52,6 +52,35 @@ TEST(UiScaleTest, TheDesktopsScaleWithQtsOwnScalingOff)
     EXPECT_EQ(ScaledPicture(QImage(16, 10, QImage::Format_RGB32)).size(), QSize(Scaled(16), Scaled(10)));
     EXPECT_EQ(DluToPixelsX(181), std::lround(181 * 6 * UiScale() / 4));
     EXPECT_EQ(DluToPixelsY(85), std::lround(85 * 13 * UiScale() / 8));
+}
+
+// The environment the program was started with (setenv leaves this copy alone).
+std::map<QByteArray, QByteArray> StartingEnvironment()
+{
+    QFile file("/proc/self/environ");
+    std::map<QByteArray, QByteArray> variables;
+    if (!file.open(QIODevice::ReadOnly))
+        return variables;
+    for (const QByteArray& entry : file.readAll().split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            variables[entry.left(equals)] = entry.mid(equals + 1);
+    }
+    return variables;
+}
+
+TEST(UiScaleTest, ProgramsStartedLaterSeeTheUsersOwnEnvironment)
+{
+    const std::map<QByteArray, QByteArray> starting = StartingEnvironment();
+    ASSERT_FALSE(starting.empty());
+    for (const char* name : {"QT_QPA_PLATFORM", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS"}) {
+        SCOPED_TRACE(name);
+        const auto user = starting.find(name);
+        ASSERT_EQ(qEnvironmentVariableIsSet(name), user != starting.end());
+        if (user != starting.end())
+            EXPECT_EQ(qgetenv(name), user->second);
+    }
 }
 
 TEST(UiScaleTest, PicturesAreTheOnesDrawnAtTheScale)

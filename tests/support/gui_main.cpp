@@ -46,14 +46,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    platform::PrepareUiScale();
+    const platform::QtStartEnvironment startEnvironment; // as the clock starts
     QApplication app(argc, argv);
+    startEnvironment.RestoreUsers();
     platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);   // as the clock does at start-up
     auto* qtChecks = new QtTestChecks; // GoogleTest's listener list owns it

@@ -6,6 +6,7 @@
 #include "controls/matrix_static.h"
 #include "platform/crt.h"
 #include "platform/desktop.h"
+#include "platform/dialog.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/ui_scale.h"
@@ -225,8 +226,9 @@ TEST_F(AboutDlgTest, TheLedDisplaysShowAtTheDesktopsScale)
     Open();
     const CMatrixStatic* const name = dialog->NameDisplay();
     const CMatrixStatic* const block = dialog->DedicationDisplay();
-    EXPECT_EQ(name->pos(), platform::Scaled(QPoint(15, 16)));  // 10,10 dialog units
-    EXPECT_EQ(block->pos(), platform::Scaled(QPoint(15, 86))); // 10,53
+    // 10,10 and 10,53 dialog units.
+    EXPECT_EQ(name->pos(), QPoint(platform::DluToPixelsX(10), platform::DluToPixelsY(10)));
+    EXPECT_EQ(block->pos(), QPoint(platform::DluToPixelsX(10), platform::DluToPixelsY(53)));
     // 21 cells of 16 x 22 and 27 x 7 cells of 11 x 15, inside the edge.
     EXPECT_TRUE(lmd::test::SizeAtScale(name->size(), {21 * 16 + 4, 22 + 4}, 4))
         << name->width() << "x" << name->height();

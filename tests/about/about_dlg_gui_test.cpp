@@ -234,6 +234,26 @@ TEST_F(AboutDlgTest, TheLedDisplaysShowAtTheDesktopsScale)
         << name->width() << "x" << name->height();
     EXPECT_TRUE(lmd::test::SizeAtScale(block->size(), {27 * 11 + 4, 7 * 15 + 4}, 4))
         << block->width() << "x" << block->height();
+
+    // The blank cells of the dedication (spaces, and line ends, which show the
+    // background) show nothing of a neighbouring character: no lit dot runs
+    // into them (the lit dots are black, the other two colours have 0x42 of blue).
+    const QImage shown = dialog->DedicationDisplay()->grab().toImage();
+    const QPoint client = block->contentsRect().topLeft();
+    const QString& text = block->DisplayText();
+    for (int i = 0; i < 27 * 7 && i < text.size(); ++i) {
+        if (text[i] != QLatin1Char(' ') && text[i].unicode() >= 32)
+            continue;
+        const int column = i % 27;
+        const int row = i / 27;
+        const QRect cell(client + platform::Scaled(QPoint(column * 11, row * 15)),
+                         client + platform::Scaled(QPoint((column + 1) * 11, (row + 1) * 15)) - QPoint(1, 1));
+        int darker = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                darker += qBlue(shown.pixel(x, y)) < 0x40;
+        EXPECT_EQ(darker, 0) << "blank cell " << column << "," << row;
+    }
 }
 
 TEST_F(AboutDlgTest, TheCrawlRunsSlowerThanItsSetUp)

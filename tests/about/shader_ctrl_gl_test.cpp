@@ -390,13 +390,17 @@ TEST_F(ShaderCtrlTest, AtTheDesktopsScaleThePictureIsDrawnAt96DpiAndTheTextAtThe
     EXPECT_EQ(orb->SceneSize(), QSize(291, 239));
     const QPoint at = platform::Scaled(QPoint(150, 100));
     // Moved there from elsewhere until it is the last move seen: the display's
-    // pointer may stand there already (no move then) or report a place of its own.
+    // pointer may stand there already (no move then) or report a place of its
+    // own. Each pair of moves has its time to arrive (on a busy machine the next
+    // pair would otherwise always start before the last one's move is seen).
     const QPointF sent = orb->ToScene(QPointF(at.x(), size.height() - at.y()));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QTest::mouseMove(orb.get(), QPoint(1, 1));
-        QTest::mouseMove(orb.get(), at);
-        return orb->MouseUniform() == sent;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::mouseMove(orb.get(), QPoint(1, 1));
+            QTest::mouseMove(orb.get(), at);
+            return QTest::qWaitFor([&] { return orb->MouseUniform() == sent; }, 1000);
+        },
+        15000));
     EXPECT_NEAR(orb->MouseUniform().x(), 150, 1);
     EXPECT_NEAR(orb->MouseUniform().y(), 139, 1);
     ASSERT_TRUE(orb->FontReady());

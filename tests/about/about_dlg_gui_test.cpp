@@ -106,8 +106,8 @@ TEST_F(AboutDlgTest, OpensOnTheNamePageWithTenTabs)
     // Seven rows of 11 x 15 cells inside a 2-pixel edge.
     EXPECT_EQ(block->size(), QSize(27 * 11 + 4, 7 * 15 + 4));
 
-    // On screen: both displays in their own colours.
-    const QImage shot = Screen();
+    // On screen, once the dialog is drawn there: both displays in their own colours.
+    const QImage shot = lmd::test::ScreenOnceDrawn(*dialog);
     lmd::test::SaveScreen(shot, "about-0");
     const QRect nameArea(name->mapTo(dialog.get(), QPoint(2, 2)), QSize(80, name->height() - 4));
     EXPECT_GT(CountColour(shot, nameArea, 0x32FF00), 40) << "lit dots of the product name";

@@ -3,6 +3,7 @@
 #include "platform/window_list.h"
 #include "platform/x11_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -14,11 +15,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xatom.h>
@@ -491,54 +494,230 @@ private:
     bool shownAgain_ = false;
 };
 
-// For a while after a modal run on an owner ended while others wait on it:
-// the dialog that waits takes the focus, and keeps it from the owner, which
-// takes no keys. A window manager gives the focus of a window that goes to
-// its owner, some (xfwm4) even after the program has asked for it elsewhere,
-// or to no window; either way it goes on to the dialog. A child of the owner.
-class FocusHandOver final : public QObject
+// The dialog that waits for an answer while modal runs keep owner disabled
+// (see ModalRuns::Waiting), or null.
+QDialog* WaitingDialog(const QWidget& owner);
+
+// The program's top-level widget that shows in the X window, or null.
+QWidget* WidgetIn(unsigned long id)
+{
+    if (!id)
+        return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (CurrentXWindow(*widget) == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Keeps the keyboard off the windows that modal runs keep disabled, at any
+// time. Whenever such a window has the focus (after a click on it, the
+// window manager's choice once another window closed, a taskbar's
+// activation, Qt's own), the dialog that waits on it comes forward and takes
+// the focus. And when a window of the program that has the focus closes while
+// a dialog waits up its chain of owners, that dialog takes the focus, which
+// a window manager would give to the disabled owner or to another program's
+// window.
+//
+// It sees the X events before Qt does: FocusIn on a window, the window
+// manager's _NET_ACTIVE_WINDOW on the root, and the window manager's offers
+// of the focus (WM_TAKE_FOCUS). Each of them has it look at where the focus
+// rests once the desktop has been still for a moment: windows that open or
+// come forward one after the other pass the focus through owners that
+// dialogs wait on, and a hand-on asked for then would land after the focus
+// has moved on. An offer to an owner that a dialog waits on is not Qt's to
+// see: Qt would take it for the owner even where the X focus stays on the
+// dialog, and send the keys there. An offer older than one made before is
+// dropped: xfwm4 repeats old offers to the other windows of the program when
+// one comes forward, which Qt would take as new. A menu that is open keeps
+// the keyboard: its end brings the focus back to the window it came from,
+// and on from there. One for the application, its child, made with the first
+// owned window.
+class FocusKeeper final : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    static constexpr const char* kName = "lmd-focus-hand-over";
+    static constexpr const char* kName = "lmd-focus-keeper";
 
-    static void Begin(QWidget& owner)
+    static FocusKeeper* Find()
     {
-        delete owner.findChild<FocusHandOver*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
-        new FocusHandOver(owner); // owned by the owner, as its child
+        const QCoreApplication* const application = QCoreApplication::instance();
+        return application ? application->findChild<FocusKeeper*>(QString::fromLatin1(kName),
+                                                                  Qt::FindDirectChildrenOnly)
+                           : nullptr;
+    }
+
+    static void Install()
+    {
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (application && XDisplay() && !Find())
+            new FocusKeeper(*application); // owned by the application, as its child
+    }
+
+    // The dialog that waits on owner (when one does) comes forward and takes
+    // the focus (a click on the owner asks for it).
+    void HandOn(QWidget& owner)
+    {
+        QDialog* const waiting = WaitingDialog(owner);
+        if (!waiting || QApplication::activePopupWidget())
+            return;
+        waiting->raise();
+        if (HasFocus(*waiting) || !MayAskAgain())
+            return;
+        waiting->activateWindow(); // (Qt asks once a window not yet mapped is)
+        Look();                    // where the answer leaves the focus
+    }
+
+    // The window, which has the focus, closes (hidden or destroyed): unless
+    // the focus goes to another window of the program, the first dialog that
+    // waits up its chain of owners takes it.
+    void Closing(const QWidget& window)
+    {
+        closedChain_.clear();
+        for (QWidget* owner = OwnerOf(window); owner; owner = OwnerOf(*owner)) {
+            if (std::find(closedChain_.begin(), closedChain_.end(), owner) != closedChain_.end())
+                break; // a chain that comes round again ends there
+            closedChain_.emplace_back(owner);
+        }
+        Look();
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* const event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_FOCUS_IN:
+            Look();
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            if (const auto* const property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                property->atom == activeAtom_ && property->window == root_)
+                Look();
+            break;
+        case XCB_CLIENT_MESSAGE:
+            if (const auto* const offer = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                offer->type == protocolsAtom_ && offer->format == 32 &&
+                offer->data.data32[0] == takeFocusAtom_)
+                return Offered(offer->window, offer->data.data32[1]);
+            break;
+        default:
+            break;
+        }
+        return false;
     }
 
 private:
-    // How long after the run's end the window manager may still move the focus.
-    static constexpr int kWatchMs = 1000;
-    static constexpr int kCheckMs = 20;
+    // How long the focus rests before it is looked at; each change of it
+    // starts the wait anew.
+    static constexpr int kRestMs = 60;
+    // How often the focus is asked for at most: a window manager that hands
+    // it straight back to the owner would have the two pass it to and fro.
+    static constexpr int kMostAsksPerSpan = 20;
+    static constexpr int kSpanMs = 1000;
 
-    explicit FocusHandOver(QWidget& owner) : QObject(&owner), owner_(owner)
+    explicit FocusKeeper(QCoreApplication& application) : QObject(&application)
     {
         setObjectName(QString::fromLatin1(kName));
-        watched_.start();
-        check_.callOnTimeout(this, [this] { Check(); });
-        check_.start(kCheckMs);
-        Check();
+        Display* const display = XDisplay();
+        root_ = DefaultRootWindow(display);
+        activeAtom_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        protocolsAtom_ = XInternAtom(display, "WM_PROTOCOLS", False);
+        takeFocusAtom_ = XInternAtom(display, "WM_TAKE_FOCUS", False);
+        // The root's property changes, kept with the events Qt selects there.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, root_, &attributes) &&
+            !(attributes.your_event_mask & PropertyChangeMask))
+            XSelectInput(display, root_, attributes.your_event_mask | PropertyChangeMask);
+        application.installNativeEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { Look(); });
+        rest_.setSingleShot(true);
+        rest_.callOnTimeout(this, [this] { Rested(); });
+        span_.start();
     }
 
-    void Check()
+    // Looks at the focus once it has rested.
+    void Look() { rest_.start(kRestMs); }
+
+    // Where the focus rests, as the X server and the window manager say: on
+    // an owner that a dialog waits on, it goes on to the dialog; after a
+    // window closed, on no window of the program (another program's or
+    // none), it goes to the dialog that waits up that window's chain.
+    void Rested()
     {
-        QDialog* const waiting = Waiting(owner_);
-        if (!waiting || watched_.elapsed() > kWatchMs) {
-            check_.stop();
-            deleteLater(); // (Begin deletes one that a nested event loop keeps)
+        if (QApplication::activePopupWidget())
             return;
+        std::vector<QPointer<QWidget>> closed = std::exchange(closedChain_, {});
+        QWidget* const focused = WidgetIn(XFocusWindow());
+        QWidget* const active = WidgetIn(ActiveXWindow());
+        for (QWidget* window : {focused, active}) {
+            if (window && WaitingDialog(*window)) {
+                HandOn(*window);
+                return;
+            }
         }
-        const unsigned long active = ActiveXWindow();
-        if (active == 0 || active == CurrentXWindow(owner_) || active == PointerRoot)
-            waiting->activateWindow();
+        if (focused || active)
+            return; // the user works in another window of the program
+        for (const QPointer<QWidget>& owner : closed) {
+            if (owner && WaitingDialog(*owner)) {
+                HandOn(*owner);
+                return;
+            }
+        }
     }
 
-    static QDialog* Waiting(const QWidget& owner);
+    // The window manager offers the focus to the X window at the time; true
+    // when Qt is not to see the offer.
+    bool Offered(unsigned long id, unsigned long time)
+    {
+        // (X times wrap round: the difference tells which is older. An offer
+        // without a time is no older than any.)
+        if (time != CurrentTime) {
+            if (lastOffer_ && static_cast<std::int32_t>(time - *lastOffer_) < 0)
+                return true;
+            lastOffer_ = time;
+        }
+        const QWidget* const window = WidgetIn(id);
+        if (!window || !WaitingDialog(*window))
+            return false;
+        Look();
+        return true;
+    }
 
-    QWidget& owner_;
-    QTimer check_;
-    QElapsedTimer watched_;
+    static unsigned long XFocusWindow()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(XDisplay(), &focus, &revert);
+        return focus;
+    }
+
+    // Whether the window has the keyboard focus, as the X server or the
+    // window manager says.
+    static bool HasFocus(const QWidget& window)
+    {
+        const unsigned long id = CurrentXWindow(window);
+        return id && (XFocusWindow() == id || ActiveXWindow() == id);
+    }
+
+    bool MayAskAgain()
+    {
+        if (span_.hasExpired(kSpanMs)) {
+            span_.start();
+            asked_ = 0;
+        }
+        return ++asked_ <= kMostAsksPerSpan;
+    }
+
+    unsigned long root_ = 0;
+    unsigned long activeAtom_ = 0;
+    unsigned long protocolsAtom_ = 0;
+    unsigned long takeFocusAtom_ = 0;
+    std::optional<unsigned long> lastOffer_; // the time of the newest offer of the focus
+    QTimer rest_;
+    std::vector<QPointer<QWidget>> closedChain_; // the owners up the chain of a window that closed
+    QElapsedTimer span_;
+    int asked_ = 0;
 };
 
 // The modal runs on one owner, oldest first: the owner takes no input while
@@ -560,16 +739,16 @@ public:
     }
 
     // The dialog that waits for an answer while runs keep owner disabled:
-    // the newest run's dialog, or, while runs of its own keep it disabled,
-    // theirs; null while no run does.
+    // the newest shown run's dialog, or, while runs of its own keep it
+    // disabled, theirs, as far down as a shown one waits (a run's dialog
+    // that is hidden, and not yet finished, waits for nothing); null while
+    // no shown dialog does.
     static QDialog* Waiting(const QWidget& owner)
     {
-        const ModalRuns* const runs = Find(owner);
-        QDialog* dialog = runs ? runs->Newest() : nullptr;
+        QDialog* dialog = NewestShown(owner);
         std::vector<const QWidget*> passed{&owner}; // a chain that comes round again ends there
-        while (const ModalRuns* const next = dialog ? Find(*dialog) : nullptr) {
-            QDialog* const newest = next->Newest();
-            if (!newest || std::find(passed.begin(), passed.end(), newest) != passed.end())
+        while (QDialog* const newest = dialog ? NewestShown(*dialog) : nullptr) {
+            if (std::find(passed.begin(), passed.end(), newest) != passed.end())
                 break;
             passed.push_back(dialog);
             dialog = newest;
@@ -577,7 +756,9 @@ public:
         return dialog;
     }
 
-    // The first run disables the owner, remembering whether it found it enabled.
+    // The first run disables the owner, remembering whether it found it
+    // enabled; an owner it disables takes no focus either, so that neither
+    // the window manager nor Qt (at a click) gives it the keyboard.
     void Begin(QDialog& dialog)
     {
         if (dialogs_.empty()) {
@@ -588,23 +769,17 @@ public:
     }
 
     // The last run enables the owner again if the first found it enabled.
-    // While other runs still wait, the dialog that waits takes the focus that
-    // the ended one had (see FocusHandOver). The dialog is only compared: it
-    // may be on its way out.
+    // (While other runs still wait, the dialog that waits takes the focus
+    // that the ended one had: see FocusKeeper.) The dialog is only compared:
+    // it may be on its way out.
     void End(const QDialog& dialog)
     {
         const auto run = std::find(dialogs_.rbegin(), dialogs_.rend(), &dialog);
         if (run == dialogs_.rend())
             return;
         dialogs_.erase(std::next(run).base());
-        if (dialogs_.empty()) {
-            if (std::exchange(enableAtEnd_, false))
-                owner_.setEnabled(true);
-            return;
-        }
-        const QWidget* const active = QApplication::activeWindow();
-        if (!active || active == &dialog || active == &owner_) // else the user works elsewhere
-            FocusHandOver::Begin(owner_);
+        if (dialogs_.empty() && std::exchange(enableAtEnd_, false))
+            owner_.setEnabled(true);
     }
 
 private:
@@ -613,14 +788,23 @@ private:
         setObjectName(QString::fromLatin1(kName));
     }
 
-    QDialog* Newest() const { return dialogs_.empty() ? nullptr : dialogs_.back(); }
+    // The newest shown dialog of the runs on owner, or null.
+    static QDialog* NewestShown(const QWidget& owner)
+    {
+        const ModalRuns* const runs = Find(owner);
+        if (!runs)
+            return nullptr;
+        const auto shown = std::find_if(runs->dialogs_.rbegin(), runs->dialogs_.rend(),
+                                        [](const QDialog* dialog) { return dialog->isVisible(); });
+        return shown == runs->dialogs_.rend() ? nullptr : *shown;
+    }
 
     QWidget& owner_;
     std::vector<QDialog*> dialogs_;
     bool enableAtEnd_ = false;
 };
 
-QDialog* FocusHandOver::Waiting(const QWidget& owner)
+QDialog* WaitingDialog(const QWidget& owner)
 {
     return ModalRuns::Waiting(owner);
 }
@@ -649,6 +833,10 @@ protected:
                 WatchWindow();
                 awaitingExposure_ = true;
             }
+            // (Also as the widget is destroyed: a shown window hides first.)
+            if (event->type() == QEvent::Hide && IsActive())
+                if (FocusKeeper* const keeper = FocusKeeper::Find())
+                    keeper->Closing(widget_);
             return false;
         }
         // A window manager takes the window over between the map and its
@@ -685,10 +873,15 @@ private:
     // forward and takes the focus.
     void OnClick() const
     {
-        if (QDialog* const waiting = ModalRuns::Waiting(widget_)) {
-            waiting->raise();
-            waiting->activateWindow();
-        }
+        if (FocusKeeper* const keeper = FocusKeeper::Find())
+            keeper->HandOn(widget_);
+    }
+
+    // Whether the window has the focus, as Qt or the window manager says.
+    bool IsActive() const
+    {
+        const unsigned long id = CurrentXWindow(widget_);
+        return QApplication::activeWindow() == &widget_ || (id && ActiveXWindow() == id);
     }
 
     // The widget's QWindow, which a change of window flags may replace.
@@ -792,6 +985,7 @@ void SetOwner(QWidget& window, QWidget& owner)
     window.winId();
     top.winId();
     window.windowHandle()->setTransientParent(top.windowHandle());
+    FocusKeeper::Install();
     OwnershipWatch::Install(window);
     OwnershipWatch::Install(top);
     RaiseOwnedWindows(top);

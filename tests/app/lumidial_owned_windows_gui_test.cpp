@@ -15,6 +15,7 @@
 #include "app/hint_dlg.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
+#include "controls/shade_button_vq.h"
 #include "demos/gax_dlg.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -650,6 +651,133 @@ TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }, 5000))
             << "the key did not reach the hint";
     });
+}
+
+// The window that the focus rests in, as the window manager, the X server
+// and Qt say.
+void ExpectTheFocusIn(const QWidget& window)
+{
+    const DesktopState desktop = SettledDesktop();
+    EXPECT_EQ(desktop.active, platform::CurrentXWindow(window));
+    EXPECT_EQ(desktop.focus, platform::CurrentXWindow(window));
+    EXPECT_EQ(QApplication::activeWindow(), &window)
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+}
+
+// The time query over the settings dialog; a real click on the clock, which
+// brings the time query forward, then a real click into the time query and a
+// real Escape, which ends it: the settings dialog that waits takes the focus,
+// never the clock that it keeps disabled, and a real key reaches it.
+TEST_F(OwnedWindowsTest, EndingTheTimeQueryAfterAClickOnTheClockHandsTheFocusToTheSettings)
+{
+    bool reached = false;
+    RunSettings([&](CSettingsDialog& settings) {
+        ClockOver(settings.frameGeometry().bottomLeft());
+        RunTimeQuery(settings, [&](CPropPage6& query) {
+            const std::optional<QPoint> beside = FreePointOfTheClock();
+            ASSERT_TRUE(beside);
+            Click(*beside);
+            {
+                SCOPED_TRACE("the clock clicked");
+                ExpectTheFocusIn(query);
+            }
+            Click(Middle(*ReadOnlyField(query)));
+            Xdotool({"key", "Escape"});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !query.isVisible(); }, 5000))
+                << "the key did not reach it";
+        });
+        SCOPED_TRACE("the time query ended");
+        EXPECT_FALSE(clock->isEnabled());
+        ExpectTheFocusIn(settings);
+        Xdotool({"key", "Return"}); // OK, the settings' default button
+        reached = QTest::qWaitFor([&] { return !settings.isVisible(); }, 5000);
+    });
+    EXPECT_TRUE(reached) << "the key did not reach the settings dialog";
+}
+
+// An alarm popup that opens while the settings dialog runs, closed by a real
+// click on its "閉じる": the settings dialog takes the focus, not the clock it
+// keeps disabled, nor another program's window the user worked in before;
+// also after a click on the clock.
+TEST_F(OwnedWindowsTest, AnAlarmPopupClosedWhileTheSettingsRunHandsTheFocusToThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool clickOnTheClock;
+    };
+    const Case cases[] = {{"the clock not clicked", false}, {"after a click on the clock", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ForeignWindow program(QRect(900, 600, 300, 200), 0x3366CC);
+        SettledDesktop();                     // the window manager has taken it
+        Click(program.ScreenRect().center()); // the user works in another program first
+        ASSERT_TRUE(QTest::qWaitFor([&] { return SettledDesktop().active == program.Id(); }, 5000));
+        RunSettings([&](CSettingsDialog& settings) {
+            ClockOver(settings.frameGeometry().bottomLeft());
+            if (c.clickOnTheClock) {
+                const std::optional<QPoint> beside = FreePointOfTheClock();
+                ASSERT_TRUE(beside);
+                Click(*beside);
+                SCOPED_TRACE("the clock clicked");
+                ExpectTheFocusIn(settings);
+            }
+            WithAlarmPopup([&](CAlarmDlg& popup) {
+                {
+                    SCOPED_TRACE("the popup open");
+                    ExpectTheFocusIn(popup);
+                }
+                Click(Middle(*popup.CloseButton()));
+                EXPECT_TRUE(QTest::qWaitFor([] { return ShownWindow<CAlarmDlg>() == nullptr; }, 5000))
+                    << "the click did not reach the popup";
+            });
+            SCOPED_TRACE("the popup closed");
+            ExpectTheFocusIn(settings);
+        });
+    }
+}
+
+// The settings dialog open, stealth mode started from the tray icon's menu by
+// a real click: its hint comes, and a real click on its OK ends it; the
+// settings dialog, which waits still, takes the focus.
+TEST_F(OwnedWindowsTest, TheStealthHintFromTheTrayOverTheSettingsTakesItsClick)
+{
+    RunSettings([&](CSettingsDialog& settings) {
+        QSystemTrayIcon* const tray = clock->TrayIcon();
+        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
+        bool hinted = false;
+        QTimer watch; // fires inside the hint's own event loop
+        watch.callOnTimeout([&] {
+            CHintDlg* const hint = ShownWindow<CHintDlg>();
+            if (!hint || !hint->windowHandle() || !hint->windowHandle()->isExposed())
+                return;
+            watch.stop();
+            hinted = true;
+            {
+                SCOPED_TRACE("the hint open");
+                ExpectTheFocusIn(*hint);
+            }
+            Click(Middle(*hint->Controls().Item(1))); // "OK"
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, 5000))
+                << "the click did not reach the hint";
+        });
+        watch.start(20);
+        Click(tray->geometry().center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
+        QMenu& menu = *ShownWindow<QMenu>();
+        const QList<QAction*> actions = menu.actions();
+        const auto stealth = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->data().toInt() == ID_STEALTH;
+        });
+        ASSERT_NE(stealth, actions.end());
+        Click(menu.mapToGlobal(menu.actionGeometry(*stealth).center()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hinted && !ShownWindow<CHintDlg>(); }, 30000));
+        EXPECT_TRUE(theApp.AppSettings.Stealth);
+        SCOPED_TRACE("the hint ended");
+        ExpectTheFocusIn(settings);
+    });
+    if (theApp.AppSettings.Stealth)
+        clock->OnCommand(ID_STEALTH);
 }
 
 // --- nothing but the owner waits -----------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -72,18 +73,22 @@ std::vector<QWidget*> DirectlyOwnedWindows(const QWidget& owner)
     return owned;
 }
 
-// Sorts the windows bottom to top as they stand in `stacking` (the desktop's
-// windows, topmost first); one it does not list counts as the lowest.
+// Where the window stands in `stacking` (the desktop's windows, topmost
+// first), 0 on top; one it does not list counts as the lowest.
+std::ptrdiff_t Depth(const QWidget& window, const std::vector<TopLevelWindow>& stacking)
+{
+    const WindowId id = CurrentXWindow(window);
+    return std::find_if(stacking.begin(), stacking.end(),
+                        [id](const TopLevelWindow& w) { return w.id == id; }) -
+           stacking.begin();
+}
+
+// Sorts the windows bottom to top as they stand in `stacking`.
 void SortBottomToTop(std::vector<QWidget*>& windows, const std::vector<TopLevelWindow>& stacking)
 {
-    const auto depth = [&](const QWidget* widget) {
-        const WindowId id = CurrentXWindow(*widget);
-        return std::find_if(stacking.begin(), stacking.end(),
-                            [id](const TopLevelWindow& w) { return w.id == id; }) -
-               stacking.begin();
-    };
-    std::stable_sort(windows.begin(), windows.end(),
-                     [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
+    std::stable_sort(windows.begin(), windows.end(), [&](const QWidget* a, const QWidget* b) {
+        return Depth(*a, stacking) > Depth(*b, stacking);
+    });
 }
 
 // The shown windows that owner owns, directly or through others, in the
@@ -162,10 +167,9 @@ void NameOwner(const QWidget& window, const QWidget& owner)
 // manager; asked of one that takes _NET_RESTACK_WINDOW (as a pager asks),
 // each window just above the one below it; asked of fluxbox, which puts
 // every restacked window below its sibling whatever the request says, each
-// window just below the one above it; left to the others. (xfwm4 does not
-// take the request, and asked the older way, ICCCM's configure request with
-// a sibling, it lifts both windows into a layer above the normal one; it
-// keeps owned windows above their owner itself.)
+// window just below the one above it; left to the others, which keep owned
+// windows above their owner themselves (xfwm4), except where a change of the
+// windows' state has them change the order (see ChainScene::PutInOrder).
 enum class Stacking
 {
     Direct,
@@ -198,6 +202,24 @@ void RequestRestack(Display* display, unsigned long id, unsigned long siblingId,
     request.xclient.data.l[2] = detail;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
+}
+
+// Asks the window manager to put the window just above the sibling, as
+// ICCCM has a client ask for a window the window manager has framed (a
+// configure request sent to the root).
+void RequestAbove(Display* display, unsigned long id, unsigned long siblingId)
+{
+    XEvent request{};
+    request.xconfigurerequest.type = ConfigureRequest;
+    request.xconfigurerequest.display = display;
+    request.xconfigurerequest.parent = DefaultRootWindow(display);
+    request.xconfigurerequest.window = id;
+    request.xconfigurerequest.above = siblingId;
+    request.xconfigurerequest.detail = Above;
+    request.xconfigurerequest.value_mask = CWSibling | CWStackMode;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
 }
 
 // Stacks the shown windows in their order, bottom to top, each just above the
@@ -279,6 +301,14 @@ struct ChainScene
     };
     std::vector<Place> windows; // bottom to top
     QPointer<QWidget> active;
+    // While the order is being put back: where the windows stood at the
+    // last request for it, and when.
+    std::vector<std::ptrdiff_t> depthsThen{};
+    QElapsedTimer orderAskedAt{};
+
+    // How long the window manager may take to answer a request for a place
+    // or the order, which it may leave unanswered.
+    static constexpr int kAnswerMs = 200;
 
     static ChainScene Of(QWidget& top)
     {
@@ -324,7 +354,6 @@ struct ChainScene
     // stood.
     bool PutBack()
     {
-        constexpr int kAnswerMs = 200;
         bool placed = true;
         for (Place& place : windows) {
             if (!place.window || !place.window->isVisible())
@@ -341,6 +370,38 @@ struct ChainScene
             MoveTo(*place.window, *place.asked);
         }
         return placed;
+    }
+
+    // Puts the shown windows back in their order where the window manager
+    // keeps it itself, one window at a time, once it has answered the
+    // request before (the order changed, or it had the time to change it):
+    // the lowest window that stands below the window before it is asked to
+    // go just above that one. xfwm4 has a state change put a window that
+    // overlaps the active one just above its owner, and raises the others
+    // with the windows their owners own; asked so, it gathers the windows
+    // of the chain in their order and puts the asking one and the windows
+    // it owns on top of them, so each answer puts one more window in order.
+    // (A request to go above a window that the asking one stands just above
+    // would have it lift the window above every layer: each is asked only
+    // once the answer before is in.) True once the windows stand in order.
+    bool PutInOrder()
+    {
+        const std::vector<QWidget*> shown = Shown();
+        const std::vector<TopLevelWindow> stacking = EnumTopLevelWindows();
+        std::vector<std::ptrdiff_t> depths;
+        for (const QWidget* window : shown)
+            depths.push_back(Depth(*window, stacking));
+        // (Depths count from the top: a window above the one before it is less deep.)
+        const auto below = std::adjacent_find(depths.begin(), depths.end(), std::less<>());
+        if (below == depths.end())
+            return true;
+        if (depths == depthsThen && !orderAskedAt.hasExpired(kAnswerMs))
+            return false; // not answered yet
+        const auto upper = static_cast<std::size_t>(below - depths.begin()) + 1;
+        RequestAbove(XDisplay(), CurrentXWindow(*shown[upper]), CurrentXWindow(*shown[upper - 1]));
+        depthsThen = std::move(depths);
+        orderAskedAt.start();
+        return false;
     }
 };
 
@@ -441,11 +502,15 @@ private:
         case Step::PuttingBack:
             // Windows shown again may still be moved by the window manager
             // for a while: they are watched the whole step.
-            if ((scene_.PutBack() && !shownAgain_) || late)
+            if ((scene_.PutBack() && InOrder() && !shownAgain_) || late)
                 End();
             break;
         }
     }
+
+    // Whether the windows stand in their order; where the window manager
+    // keeps it itself, the order is put back meanwhile.
+    bool InOrder() { return CurrentStacking() != Stacking::LeftToWindowManager || scene_.PutInOrder(); }
 
     // Goes, unseen by a later change from now on (a nested event loop that
     // runs meanwhile does not delete it).

@@ -30,10 +30,12 @@
 // (_NET_WM_STATE), which openbox, xfwm4, metacity and fluxbox take, each
 // window as it stands; some raise the windows in the order of the requests
 // or hand the focus on meanwhile, so the order and the focus are put back
-// once the window manager has changed them all. A window whose state it has
-// not changed by then (icewm keeps a window that it mapped kept on top so)
-// is shown again with the new state, together with the windows above it, and
-// then the focus, the order and the places are put back. Without a window
+// once the window manager has changed them all (one that takes no request to
+// restack windows, as xfwm4, is asked to put one window above another, one
+// window at a time). A window whose state it has not changed by then (icewm
+// keeps a window that it mapped kept on top so) is shown again with the new
+// state, together with the windows above it, and then the focus, the order
+// and the places are put back. Without a window
 // manager nothing keeps a window on top: the windows keep their flag, which
 // Qt writes at their next map.
 //

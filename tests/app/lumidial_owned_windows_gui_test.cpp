@@ -54,6 +54,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -510,6 +512,15 @@ struct ProgramScene
         scene.focus = desktop.focus;
         return scene;
     }
+
+    // The (mangled) classes of the windows in the order, for a message.
+    std::string Order() const
+    {
+        std::string names;
+        for (const QWidget* window : order)
+            names += std::string(names.empty() ? "" : ", ") + typeid(*window).name();
+        return names;
+    }
 };
 
 // TopMost switched again and again, each time as `switchTopMost` does it,
@@ -540,7 +551,7 @@ void ExpectTopMostSwitchesKeepTheScene(const CLumidial& clock, const QWidget& wo
             QTest::qWaitFor([&] { return (after = ProgramScene::Settled()).places == before.places; }, 5000));
         EXPECT_EQ(after.active, &worked) << (after.active ? after.active->metaObject()->className() : "none");
         EXPECT_EQ(after.focus, platform::CurrentXWindow(worked));
-        EXPECT_EQ(after.order, before.order);
+        EXPECT_EQ(after.order, before.order) << after.Order() << " instead of " << before.Order();
         EXPECT_EQ(after.places, before.places);
     }
 }
@@ -557,30 +568,33 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindows
         const char* name;
         std::function<void(const Steps&)> with; // opens the window, runs the steps, closes it
     };
+    const auto withDemo = [this](const Steps& steps) {
+        Click(clock->geometry().center(), 2); // a middle click opens it
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
+        const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(demo));
+        steps();
+        if (demo)
+            demo->close();
+    };
+    const auto withTicker = [this](const Steps& steps) {
+        ListAGoodFeed();
+        clock->OnCommand(ID_RSS);
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CRssDlg>() != nullptr; }, 10000));
+        const QPointer<QWidget> ticker = ShownWindow<CRssDlg>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ticker));
+        steps();
+        if (ticker)
+            ticker->close();
+    };
+    const auto withAlarmPopup = [](const Steps& steps) { WithAlarmPopup([&](CAlarmDlg&) { steps(); }); };
     const Case cases[] = {
-        {"the DEMO dialog",
-         [this](const Steps& steps) {
-             Click(clock->geometry().center(), 2); // a middle click opens it
-             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
-             const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(demo));
-             steps();
-             if (demo)
-                 demo->close();
-         }},
-        {"a ticker",
-         [this](const Steps& steps) {
-             ListAGoodFeed();
-             clock->OnCommand(ID_RSS);
-             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CRssDlg>() != nullptr; }, 10000));
-             const QPointer<QWidget> ticker = ShownWindow<CRssDlg>();
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(ticker));
-             steps();
-             if (ticker)
-                 ticker->close();
-         }},
-        {"an alarm popup", [](const Steps& steps) { WithAlarmPopup([&](CAlarmDlg&) { steps(); }); }},
+        {"the DEMO dialog", withDemo},
+        {"a ticker", withTicker},
+        {"an alarm popup", withAlarmPopup},
         {"the stealth hint", [this](const Steps& steps) { RunHint([&](CHintDlg&) { steps(); }); }},
+        {"the DEMO dialog, a ticker and an alarm popup",
+         [&](const Steps& steps) { withDemo([&] { withTicker([&] { withAlarmPopup(steps); }); }); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

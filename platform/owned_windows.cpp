@@ -15,7 +15,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -585,16 +584,16 @@ QWidget* WidgetIn(unsigned long id)
 // window.
 //
 // It sees the X events before Qt does: FocusIn on a window, the window
-// manager's _NET_ACTIVE_WINDOW on the root, and the window manager's offers
-// of the focus (WM_TAKE_FOCUS). Each of them has it look at where the focus
-// rests once the desktop has been still for a moment: windows that open or
-// come forward one after the other pass the focus through owners that
-// dialogs wait on, and a hand-on asked for then would land after the focus
-// has moved on. An offer to an owner that a dialog waits on is not Qt's to
-// see: Qt would take it for the owner even where the X focus stays on the
-// dialog, and send the keys there. An offer older than one made before is
-// dropped: xfwm4 repeats old offers to the other windows of the program when
-// one comes forward, which Qt would take as new. A menu that is open keeps
+// manager's _NET_ACTIVE_WINDOW on the root, and the requests to activate a
+// window sent to the root. Each of them has it look at where the focus rests
+// once the desktop has been still for a moment: windows that open or come
+// forward one after the other pass the focus through owners that dialogs
+// wait on, and a hand-on asked for then would land after the focus has moved
+// on. A request to activate an owner that a dialog waits on is not Qt's to
+// see: Qt, which sees its own requests come back from the root (it asks for
+// one when the owner is clicked), takes each for the window's focus, even
+// where the window manager leaves the focus on the dialog, and would send the
+// keys to the owner. A menu that is open keeps
 // the keyboard: its end brings the focus back to the window it came from,
 // and on from there. One for the application, its child, made with the first
 // owned window.
@@ -622,14 +621,25 @@ public:
     // the focus (a click on the owner asks for it).
     void HandOn(QWidget& owner)
     {
-        QDialog* const waiting = WaitingDialog(owner);
-        if (!waiting || QApplication::activePopupWidget())
-            return;
-        waiting->raise();
-        if (HasFocus(*waiting) || !MayAskAgain())
-            return;
-        waiting->activateWindow(); // (Qt asks once a window not yet mapped is)
-        Look();                    // where the answer leaves the focus
+        if (QDialog* const waiting = WaitingDialog(owner))
+            Activate(*waiting);
+    }
+
+    // A modal run opened the dialog: once the focus rests, the dialog has it
+    // (the window manager, which gives a window the focus as it maps it,
+    // may take two dialogs opened at once in another order than asked),
+    // unless another window shows after it.
+    void Opened(QDialog& dialog)
+    {
+        opened_ = &dialog;
+        Look();
+    }
+
+    // The window shows (or shows again).
+    void Shown(const QWidget& window)
+    {
+        if (opened_ != &window)
+            opened_ = nullptr;
     }
 
     // The window, which has the focus, closes (hidden or destroyed): unless
@@ -661,10 +671,9 @@ public:
                 Look();
             break;
         case XCB_CLIENT_MESSAGE:
-            if (const auto* const offer = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                offer->type == protocolsAtom_ && offer->format == 32 &&
-                offer->data.data32[0] == takeFocusAtom_)
-                return Offered(offer->window, offer->data.data32[1]);
+            if (const auto* const request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                request->type == activeAtom_)
+                return ActivationRequested(request->window);
             break;
         default:
             break;
@@ -687,8 +696,6 @@ private:
         Display* const display = XDisplay();
         root_ = DefaultRootWindow(display);
         activeAtom_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        protocolsAtom_ = XInternAtom(display, "WM_PROTOCOLS", False);
-        takeFocusAtom_ = XInternAtom(display, "WM_TAKE_FOCUS", False);
         // The root's property changes, kept with the events Qt selects there.
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, root_, &attributes) &&
@@ -712,6 +719,7 @@ private:
     {
         if (QApplication::activePopupWidget())
             return;
+        const QPointer<QDialog> opened = std::exchange(opened_, nullptr);
         std::vector<QPointer<QWidget>> closed = std::exchange(closedChain_, {});
         QWidget* const focused = WidgetIn(XFocusWindow());
         QWidget* const active = WidgetIn(ActiveXWindow());
@@ -721,8 +729,13 @@ private:
                 return;
             }
         }
-        if (focused || active)
-            return; // the user works in another window of the program
+        if (focused || active) {
+            // The user works in another window of the program, unless a
+            // dialog opened meanwhile.
+            if (opened && opened->isVisible())
+                Activate(*opened);
+            return;
+        }
         for (const QPointer<QWidget>& owner : closed) {
             if (owner && WaitingDialog(*owner)) {
                 HandOn(*owner);
@@ -731,17 +744,22 @@ private:
         }
     }
 
-    // The window manager offers the focus to the X window at the time; true
-    // when Qt is not to see the offer.
-    bool Offered(unsigned long id, unsigned long time)
+    // The window comes forward and, unless it has it, takes the focus.
+    void Activate(QWidget& window)
     {
-        // (X times wrap round: the difference tells which is older. An offer
-        // without a time is no older than any.)
-        if (time != CurrentTime) {
-            if (lastOffer_ && static_cast<std::int32_t>(time - *lastOffer_) < 0)
-                return true;
-            lastOffer_ = time;
-        }
+        if (QApplication::activePopupWidget())
+            return;
+        window.raise();
+        if (HasFocus(window) || !MayAskAgain())
+            return;
+        window.activateWindow(); // (Qt asks once a window not yet mapped is)
+        Look();                  // where the answer leaves the focus
+    }
+
+    // A request to activate the X window was sent to the root; true when Qt
+    // is not to see it.
+    bool ActivationRequested(unsigned long id)
+    {
         const QWidget* const window = WidgetIn(id);
         if (!window || !WaitingDialog(*window))
             return false;
@@ -776,11 +794,9 @@ private:
 
     unsigned long root_ = 0;
     unsigned long activeAtom_ = 0;
-    unsigned long protocolsAtom_ = 0;
-    unsigned long takeFocusAtom_ = 0;
-    std::optional<unsigned long> lastOffer_; // the time of the newest offer of the focus
     QTimer rest_;
     std::vector<QPointer<QWidget>> closedChain_; // the owners up the chain of a window that closed
+    QPointer<QDialog> opened_;                   // the dialog a modal run opened last
     QElapsedTimer span_;
     int asked_ = 0;
 };
@@ -822,8 +838,7 @@ public:
     }
 
     // The first run disables the owner, remembering whether it found it
-    // enabled; an owner it disables takes no focus either, so that neither
-    // the window manager nor Qt (at a click) gives it the keyboard.
+    // enabled. (The keyboard is kept off it by the FocusKeeper.)
     void Begin(QDialog& dialog)
     {
         if (dialogs_.empty()) {
@@ -894,6 +909,8 @@ protected:
             // mapped shows on top of its owner's other windows; its own go
             // above it.
             if (event->type() == QEvent::ShowToParent) {
+                if (FocusKeeper* const keeper = FocusKeeper::Find())
+                    keeper->Shown(widget_);
                 Restack();
                 WatchWindow();
                 awaitingExposure_ = true;
@@ -943,10 +960,13 @@ private:
     }
 
     // Whether the window has the focus, as Qt or the window manager says.
+    // (As a window hides, Qt no longer calls it its active window, but still
+    // its focus window; the window manager may have moved on already.)
     bool IsActive() const
     {
         const unsigned long id = CurrentXWindow(widget_);
-        return QApplication::activeWindow() == &widget_ || (id && ActiveXWindow() == id);
+        const QWindow* const focus = QGuiApplication::focusWindow();
+        return (focus && focus == widget_.windowHandle()) || (id && ActiveXWindow() == id);
     }
 
     // The widget's QWindow, which a change of window flags may replace.
@@ -1087,6 +1107,9 @@ void OpenModal(QDialog& dialog, QWidget* owner, std::function<void(int result)> 
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    FocusKeeper::Install();
+    if (FocusKeeper* const keeper = FocusKeeper::Find())
+        keeper->Opened(dialog);
 }
 
 int RunModal(QDialog& dialog, QWidget* owner)

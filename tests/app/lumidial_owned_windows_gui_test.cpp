@@ -210,6 +210,16 @@ protected:
         platform::SendAppMessage(platform::WM_SET_ZOOM, 200);
     }
 
+    // A real click on the tray icon, once the notification area shows it.
+    void ClickTheTrayIcon() const
+    {
+        const QSystemTrayIcon* const tray = clock->TrayIcon();
+        ASSERT_TRUE(tray);
+        ASSERT_TRUE(QTest::qWaitFor([tray] { return !tray->geometry().isEmpty(); }, 10000))
+            << "no notification area on the display";
+        Click(tray->geometry().center());
+    }
+
     // Runs the settings dialog from the clock's command; steps run inside it,
     // then it is cancelled.
     void RunSettings(const std::function<void(CSettingsDialog&)>& steps) const
@@ -650,9 +660,7 @@ TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
             cancelled = true;
         });
         watch.start(20);
-        QSystemTrayIcon* const tray = clock->TrayIcon();
-        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
-        Click(tray->geometry().center());
+        ClickTheTrayIcon();
         ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
         Xdotool({"key", "s"}); // "設定...(&S)"
         ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && !ShownWindow<CSettingsDialog>(); }, 30000));
@@ -752,46 +760,57 @@ TEST_F(OwnedWindowsTest, AnAlarmPopupClosedWhileTheSettingsRunHandsTheFocusToThe
 }
 
 // The settings dialog open, stealth mode started from the tray icon's menu by
-// a real click: its hint comes, and a real click on its OK ends it; the
-// settings dialog, which waits still, takes the focus.
+// a real click: its hint comes, and a real click on its OK ends it, made as
+// soon as the hint shows or once it has the focus; the settings dialog, which
+// waits still, takes the focus.
 TEST_F(OwnedWindowsTest, TheStealthHintFromTheTrayOverTheSettingsTakesItsClick)
 {
-    RunSettings([&](CSettingsDialog& settings) {
-        QSystemTrayIcon* const tray = clock->TrayIcon();
-        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
-        bool hinted = false;
-        QTimer watch; // fires inside the hint's own event loop
-        watch.callOnTimeout([&] {
-            CHintDlg* const hint = ShownWindow<CHintDlg>();
-            if (!hint || !hint->windowHandle() || !hint->windowHandle()->isExposed())
-                return;
-            watch.stop();
-            hinted = true;
-            {
-                SCOPED_TRACE("the hint open");
-                ExpectTheFocusIn(*hint);
-            }
-            Click(Middle(*hint->Controls().Item(1))); // "OK"
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, 5000))
-                << "the click did not reach the hint";
+    struct Case
+    {
+        const char* name;
+        bool settled; // the click waits until the desktop has settled
+    };
+    const Case cases[] = {{"clicked as soon as it shows", false}, {"clicked once it has the focus", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSettings([&](CSettingsDialog& settings) {
+            bool hinted = false;
+            QTimer watch; // fires inside the hint's own event loop
+            watch.callOnTimeout([&] {
+                CHintDlg* const hint = ShownWindow<CHintDlg>();
+                if (!hint || !hint->windowHandle() || !hint->windowHandle()->isExposed())
+                    return;
+                watch.stop();
+                hinted = true;
+                if (c.settled) {
+                    SCOPED_TRACE("the hint open");
+                    ExpectTheFocusIn(*hint);
+                }
+                // Where the screen shows it: the window manager may have
+                // placed the hint before Qt has heard of it.
+                const QWidget& ok = *hint->Controls().Item(1);
+                Click(platform::ScreenPlace(*hint) + ok.mapTo(hint, ok.rect().center()));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, 5000))
+                    << "the click did not reach the hint";
+            });
+            watch.start(5);
+            ClickTheTrayIcon();
+            ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
+            QMenu& menu = *ShownWindow<QMenu>();
+            const QList<QAction*> actions = menu.actions();
+            const auto stealth = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+                return action->data().toInt() == ID_STEALTH;
+            });
+            ASSERT_NE(stealth, actions.end());
+            Click(menu.mapToGlobal(menu.actionGeometry(*stealth).center()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hinted && !ShownWindow<CHintDlg>(); }, 30000));
+            EXPECT_TRUE(theApp.AppSettings.Stealth);
+            SCOPED_TRACE("the hint ended");
+            ExpectTheFocusIn(settings);
         });
-        watch.start(20);
-        Click(tray->geometry().center());
-        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
-        QMenu& menu = *ShownWindow<QMenu>();
-        const QList<QAction*> actions = menu.actions();
-        const auto stealth = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
-            return action->data().toInt() == ID_STEALTH;
-        });
-        ASSERT_NE(stealth, actions.end());
-        Click(menu.mapToGlobal(menu.actionGeometry(*stealth).center()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hinted && !ShownWindow<CHintDlg>(); }, 30000));
-        EXPECT_TRUE(theApp.AppSettings.Stealth);
-        SCOPED_TRACE("the hint ended");
-        ExpectTheFocusIn(settings);
-    });
-    if (theApp.AppSettings.Stealth)
-        clock->OnCommand(ID_STEALTH);
+        if (theApp.AppSettings.Stealth)
+            clock->OnCommand(ID_STEALTH);
+    }
 }
 
 // --- nothing but the owner waits -----------------------------------------------------
@@ -827,9 +846,7 @@ protected:
     // The tray icon's menu, opened by a real click, its exit chosen by its key.
     void ExitFromTheTray() const
     {
-        QSystemTrayIcon* const tray = clock->TrayIcon();
-        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
-        Click(tray->geometry().center());
+        ClickTheTrayIcon();
         ASSERT_TRUE(OpenedMenu()) << "the tray menu did not open";
         Xdotool({"key", "x"}); // "終了(&X)"
     }

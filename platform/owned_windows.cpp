@@ -581,7 +581,8 @@ QWidget* WidgetIn(unsigned long id)
 // the focus. And when a window of the program that has the focus closes while
 // a dialog waits up its chain of owners, that dialog takes the focus, which
 // a window manager would give to the disabled owner or to another program's
-// window.
+// window. A dialog that a modal run opens has the focus once it has rested,
+// unless a window showed after it or the user went to another program.
 //
 // It sees the X events before Qt does: FocusIn on a window, the window
 // manager's _NET_ACTIVE_WINDOW on the root, and the requests to activate a
@@ -593,10 +594,9 @@ QWidget* WidgetIn(unsigned long id)
 // see: Qt, which sees its own requests come back from the root (it asks for
 // one when the owner is clicked), takes each for the window's focus, even
 // where the window manager leaves the focus on the dialog, and would send the
-// keys to the owner. A menu that is open keeps
-// the keyboard: its end brings the focus back to the window it came from,
-// and on from there. One for the application, its child, made with the first
-// owned window.
+// keys to the owner. A menu that is open keeps the keyboard: its end brings
+// the focus back to the window it came from, and on from there. One for the
+// application, its child, made with the first owned window or modal run.
 class FocusKeeper final : public QObject, public QAbstractNativeEventFilter
 {
 public:

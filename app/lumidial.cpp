@@ -18,6 +18,7 @@
 #include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -346,9 +347,10 @@ void CLumidial::OnTimer(int id)
             m_timers.SetTimer(TIMER_ZOOM_SETTLE, kZoomSettleMs);
             break;
         }
+        // The rebuild looks at the desktop, and so records the windows the
+        // face shows for the overlap check.
         RebuildLayers();
         StartFrameTimers();
-        m_prevWindows.clear();
         break;
     case TIMER_TRAY_CLICK:
         m_timers.KillTimer(TIMER_TRAY_CLICK);
@@ -367,18 +369,36 @@ void CLumidial::OnTimer(int id)
 
 bool CLumidial::CaptureBackground()
 {
-    if (m_bCapturing)
+    // A capture runs (it processes events, posted ones included): another one
+    // comes after it.
+    if (m_bCapturing) {
+        m_bRecaptureDue = true;
         return false;
+    }
+    const std::vector<WindowInfo> before = WindowsUnderClock();
     m_bCapturing = true;
     const std::optional<platform::Surface> behind = platform::CaptureBehind(*this, geometry());
     m_bCapturing = false;
     // The capture processes events: the window may have been closed meanwhile.
     if (m_bClosed)
         hide();
-    // A desktop that could not be seen without the clock leaves the last one.
-    if (!behind)
+    // A re-capture asked for meanwhile comes next, whatever this one saw.
+    if (std::exchange(m_bRecaptureDue, false) && !m_bClosed)
+        platform::PostAppMessage(platform::WM_RECAPTURE_BACKGROUND);
+    // A desktop that could not be seen without the clock leaves the last one;
+    // the overlap check tries again, less often after each failure in a row.
+    if (!behind) {
+        m_nChecksBeforeRetry = std::clamp(2 * m_nChecksBeforeRetry, 1, kMaxChecksBeforeRetry);
+        m_nChecksToRetry = m_nChecksBeforeRetry;
         return false;
+    }
     m_compositor.SetSnapshot(*behind);
+    // The windows as the picture shows them: as they stood before it and
+    // after it. Where they changed meanwhile the picture may show either, and
+    // the next check looks again.
+    m_prevWindows = WindowsUnderClock();
+    m_nChecksBeforeRetry = RecapturesFor(before, m_prevWindows, true) > 0 ? 1 : 0;
+    m_nChecksToRetry = m_nChecksBeforeRetry;
     return true;
 }
 

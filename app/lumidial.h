@@ -174,8 +174,10 @@ public:
     bool IsDragging() const { return m_bDragging; }
     // Counts the builds of the six layers (creation is the first).
     int LayerGeneration() const { return m_compositor.LayerGeneration(); }
-    // The windows under the clock as the overlap check last listed them
-    // (empty until its first look, and after a drag or zoom).
+    // The windows under the clock as the face shows them: as they stood when
+    // the last capture that succeeded was taken (before and after it), or as
+    // the first overlap check after the start or a drag found them (empty
+    // until then).
     const std::vector<WindowInfo>& OverlapRecord() const { return m_prevWindows; }
     // The windows the diagnostic list (Page Down) found below the clock.
     const std::vector<platform::TopLevelWindow>& WindowsBelowList() const { return m_windowsBelow; }
@@ -222,11 +224,15 @@ private:
     void ComposeFrame();
 
     // The desktop behind the window into the snapshot (the window gives up its
-    // pixels meanwhile); false, the snapshot unchanged, when it could not be
-    // seen without the window.
+    // pixels meanwhile, not its input), and the windows under it as they stood
+    // then into the overlap record; false, both unchanged, when it could not
+    // be seen without the window (the overlap check then asks again). Asked
+    // for while a capture runs, it comes as a re-capture once that one has ended.
     bool CaptureBackground();
     // The same, handed on to the back layer.
     void RecaptureBackground();
+    // The windows under the clock now, as the overlap check compares them.
+    std::vector<WindowInfo> WindowsUnderClock() const;
     // New layers at the current size, after a zoom change has settled.
     void RebuildLayers();
     void StorePosition();
@@ -331,7 +337,16 @@ private:
     std::vector<platform::TopLevelWindow> m_windowsBelow;
     std::unique_ptr<QLabel> m_pTestWnd;
     platform::TimerSet m_timers;
-    bool m_bCapturing = false; // a desktop capture runs (it processes events meanwhile)
+    bool m_bCapturing = false;    // a desktop capture runs (it processes events meanwhile)
+    bool m_bRecaptureDue = false; // a re-capture was asked for while one ran
+    // While the face may not show the windows of the overlap record (the
+    // last capture failed, or the windows changed while it ran): the overlap
+    // checks between two more captures (1, doubled after each capture that
+    // failed, up to kMaxChecksBeforeRetry; 0: the face shows the record), and
+    // those left before the next.
+    static constexpr int kMaxChecksBeforeRetry = 8;
+    int m_nChecksBeforeRetry = 0;
+    int m_nChecksToRetry = 0;
     bool m_bClosed = false;
     bool m_bFrameDue = true; // the next paint composes a frame first (RequestFrame)
 };

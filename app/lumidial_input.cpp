@@ -204,13 +204,33 @@ void CLumidial::OnKeyDown(int key)
 
 // --- the windows under the clock -----------------------------------------------------
 
+std::vector<WindowInfo> CLumidial::WindowsUnderClock() const
+{
+    return OverlappingWindows(platform::EnumTopLevelWindows(), geometry(), theApp.m_strClassName, true);
+}
+
 void CLumidial::CheckOverlap()
 {
-    std::vector<WindowInfo> current =
-        OverlappingWindows(platform::EnumTopLevelWindows(), geometry(), theApp.m_strClassName, true);
-    if (!m_prevWindows.empty() && RecapturesFor(m_prevWindows, current, true) > 0)
+    // A face that may not show the windows it was to show (its capture
+    // failed, or they changed while it ran) is taken again: at the next check,
+    // and after a capture that failed less often with each further failure,
+    // so that a clock hidden under its own windows does not spend its time
+    // waiting for captures.
+    if (m_nChecksBeforeRetry > 0) {
+        if (--m_nChecksToRetry <= 0) {
+            m_nChecksToRetry = m_nChecksBeforeRetry;
+            PostRecapture();
+        }
+        return;
+    }
+    std::vector<WindowInfo> current = WindowsUnderClock();
+    // The first look after a drag or at the start only records. Otherwise the
+    // record stays the windows as the face's picture shows them: a re-capture
+    // is asked for at every check until one has taken them as they are.
+    if (m_prevWindows.empty())
+        m_prevWindows = std::move(current);
+    else if (RecapturesFor(m_prevWindows, current, true) > 0)
         PostRecapture();
-    m_prevWindows = std::move(current);
 }
 
 void CLumidial::CheckOverlapManually()

@@ -40,9 +40,24 @@ endmacro()
 # The environment every test program runs in, as a list of VAR=value: the
 # sanitizers' options, the test display's platform plugin and the screenshot folder
 # of the build in use.
+#
+# ASAN_OPTIONS=intercept_tls_get_addr=0: GCC 12's AddressSanitizer records the
+# thread-local block that glibc allocates (with malloc) for a module loaded with
+# dlopen, LLVM's above all: Mesa's llvmpipe loads it and compiles shaders on the
+# drawing thread. A block whose address ends in 0x010 is taken for an old
+# glibc's, with a {size, start} header in front; what stands there is the
+# allocator's own chunk header, so the block is recorded as starting near
+# address 0 (at an allocation's stack id) and running for gigabytes. The leak
+# check at exit scans it for a thread that is still there (the main thread) and
+# crashes ("Tracer caught signal 11"): in about one GL program of a few hundred,
+# and in one program every time while its allocations fall the same way. Without
+# the recording nothing goes unchecked: the leak check takes every block that
+# the dynamic linker allocates, these among them, as a root
+# (tests/harness/dynamic_tls_test.cpp checks both).
 function(lmd_test_environment variable)
   set(${variable}
       "LMD_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens"
+      "ASAN_OPTIONS=intercept_tls_get_addr=0"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "QT_QPA_PLATFORM=xcb" "QT_ENABLE_HIGHDPI_SCALING=0"
@@ -79,7 +94,7 @@ function(lmd_add_tests library)
   endif()
   # The discovery (--gtest_list_tests) and every discovered test start the program
   # through `cmake -E env` and tests/support/run_test, so both see the same
-  # environment (run_test says why it may run a test twice).
+  # environment.
   lmd_test_environment(env)
   set_target_properties(${ARG_NAME} PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env};${PROJECT_SOURCE_DIR}/tests/support/run_test")
@@ -137,18 +152,21 @@ function(lmd_add_test_folder library)
   endif()
 endfunction()
 
-# lmd_add_desktop_tests(<executable> <library> FILTER <gtest filter>)
+# lmd_add_desktop_tests(<executable> <library> FILTER <gtest filter> [DESKTOPS <desktop>...])
 # Runs the window tests of a gui executable that the filter selects once more
-# under each of the other test desktops (scripts/lib/desktops.sh): openbox with
-# xcompmgr, and xfwm4 with its compositor. Each desktop has an X display of its
-# own, which tests/support/run_test picks from LMD_TEST_DESKTOP; the tests keep
-# their names with "@<desktop>" after them and take turns on their display.
-# Their label is one word, "gui-<desktop>" (a list of labels would come apart,
-# and the properties after it with it, in the discovery's property list);
-# ctest -L takes a pattern, so -L gui selects them too.
+# under each of the other test desktops (scripts/lib/desktops.sh; by default
+# xcompmgr, openbox with a compositing manager, and xfwm4 with its compositor).
+# Each desktop has an X display of its own, which tests/support/run_test picks
+# from LMD_TEST_DESKTOP; the tests keep their names with "@<desktop>" after them
+# and take turns on their display. Their label is one word, "gui-<desktop>" (a
+# list of labels would come apart, and the properties after it with it, in the
+# discovery's property list); ctest -L takes a pattern, so -L gui selects them too.
 function(lmd_add_desktop_tests executable library)
-  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
-  foreach(desktop IN ITEMS xcompmgr xfwm4)
+  cmake_parse_arguments(ARG "" "FILTER" "DESKTOPS" ${ARGN})
+  if(NOT ARG_DESKTOPS)
+    set(ARG_DESKTOPS xcompmgr xfwm4)
+  endif()
+  foreach(desktop IN LISTS ARG_DESKTOPS)
     gtest_discover_tests(${executable}
       TEST_PREFIX "${library}."
       TEST_SUFFIX "@${desktop}"
@@ -158,4 +176,13 @@ function(lmd_add_desktop_tests executable library)
       PROPERTIES LABELS gui-${desktop} RESOURCE_LOCK x11display-${desktop}
                  ENVIRONMENT LMD_TEST_DESKTOP=${desktop})
   endforeach()
+endfunction()
+
+# lmd_add_dpi_tests(<executable> <library> FILTER <gtest filter>)
+# The windows that the filter's tests show, once more on desktops at 150 % and
+# 200 % (Xft.dpi 144 and 192; labels gui-dpi144 and gui-dpi192), where they must
+# show at the desktop's scale (platform/ui_scale.h).
+function(lmd_add_dpi_tests executable library)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  lmd_add_desktop_tests(${executable} ${library} FILTER "${ARG_FILTER}" DESKTOPS dpi144 dpi192)
 endfunction()

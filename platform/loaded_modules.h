@@ -11,8 +11,8 @@
 // a block of ours that nothing points at is reported as before.
 //
 // The other way, checking for leaks at the end of main while everything is still
-// loaded, would run the check while the GL driver's worker threads are alive, and
-// LeakSanitizer's stop-the-world pass does not always survive those.
+// loaded, would not see what the way out after it loses: the QApplication's and
+// the windows' teardown, the static objects' destructors.
 //
 // The program and the gui and gl test mains call it at the end of main, before
 // the QApplication closes its connection.

@@ -110,22 +110,8 @@ QRegion PixelsOnScreen(const QWidget& window, const QRect& within)
 class Frame
 {
 public:
-    Frame(Display* display, ::Window id) : display_(display), top_(id)
+    Frame(Display* display, ::Window id) : display_(display), top_(OutermostXWindow(id)), framed_(top_ != id)
     {
-        for (;;) {
-            ::Window root = 0;
-            ::Window parent = 0;
-            ::Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(display, top_, &root, &parent, &children, &count))
-                break;
-            if (children)
-                XFree(children);
-            if (!parent || parent == root)
-                break;
-            top_ = parent;
-            framed_ = true;
-        }
         int x = 0;
         int y = 0;
         ::Window child = 0;
@@ -151,8 +137,8 @@ public:
 
 private:
     Display* const display_;
-    ::Window top_;
-    bool framed_ = false;
+    const ::Window top_;
+    const bool framed_;
     QPoint origin_;
 };
 

@@ -42,11 +42,12 @@ inline constexpr int kCaptureBehindLimitMs = 1000;
 //    look at the end of the wait.
 // Then the window has its opacity back, takes the last region set on it and
 // repaints. Events other than user input are processed while it waits, so that
-// windows of this program below it repaint. The window is away from the screen
-// (and from the pointer) only from the moment its pixels are taken away until
-// the picture is there, and a capture right after it waits for it to show
-// again. The picture does not hold the window itself, with one limit: without
-// a compositing manager, a window of another program below it that has no
+// windows of this program below it repaint; user input waits until the
+// capture has ended. The window is away from the screen only from the moment
+// its pixels are taken away until the picture is there, and a capture right
+// after it waits for it to show again. Its pointer input is not away: what
+// comes meanwhile over it is its own, in order (WindowPixelsHidden). The picture does not hold the window
+// itself, with one limit: without a compositing manager, a window of another program below it that has no
 // background of its own and takes longer than that quiet time to repaint may
 // still show the window's last pixels in part of it.
 //

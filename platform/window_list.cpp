@@ -250,6 +250,10 @@ std::optional<TopLevelWindow> Describe(xcb_connection_t* connection, xcb_window_
     const auto geometry = Collect(connection, xcb_get_geometry_reply, requests.outerGeometry);
     if (!attributes || !outer || !geometry)
         return std::nullopt;
+    // An input-only window shows nothing (such as the one that takes a window's
+    // pointer while its pixels are away): it is no window on the desktop.
+    if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+        return std::nullopt;
     const int border = geometry->border_width;
     return TopLevelWindow{
         .id = window,

@@ -10,7 +10,8 @@
 // frame around it) stands; the manager's own order only settles the order of
 // clients in one frame, for it need not follow the screen (fluxbox lists a
 // window mapped later on top, above a window it keeps on top of it).
-// Without a window manager the list is the root window's children. A window's
+// Without a window manager the list is the root window's children (input-only
+// windows, which show nothing, left out). A window's
 // rectangle is the one it covers on the screen, decorations included.
 // Desktop-type windows (the desktop background a desktop environment draws)
 // carry the class name "Progman", the name the clock's code knows them by.

@@ -1,5 +1,6 @@
 #include "platform/window_region.h"
 
+#include "platform/input_stand_in.h"
 #include "platform/x11_window.h"
 
 #include <QTimer>
@@ -88,13 +89,17 @@ public:
         region_ = region;
         if (holds_ == 0)
             Apply();
+        if (standIn_.Mapped())
+            SetStandInShape(); // the pointer follows the region where the window cannot take it
     }
 
     void Hold(bool hide)
     {
         ++holds_;
-        if (hide && hides_++ == 0)
+        if (hide && hides_++ == 0) {
+            CoverPointer(); // before the window leaves: no moment without input
             Apply();
+        }
     }
 
     void Release(bool hide)
@@ -102,10 +107,12 @@ public:
         const bool shown = hide && --hides_ == 0;
         if (--holds_ == 0 || shown)
             Apply();
+        if (shown)
+            standIn_.Uncover(); // once the window has its shape back
     }
 
 private:
-    explicit WindowShape(QWidget& window) : QObject(&window), window_(window)
+    explicit WindowShape(QWidget& window) : QObject(&window), window_(window), standIn_(window)
     {
         setObjectName(QString::fromLatin1(kName));
         again_.setSingleShot(true);
@@ -117,6 +124,23 @@ private:
     }
 
     static constexpr int kAgainMs = 10;
+
+    // The window's pointer taken in its place, within the region.
+    void CoverPointer()
+    {
+        if (standIn_.Place() && SetStandInShape())
+            standIn_.Cover();
+    }
+
+    bool SetStandInShape()
+    {
+        Display* const display = XDisplay();
+        if (!display)
+            return false;
+        SetShape(display, standIn_.Id(), ShapeInput, region_);
+        XFlush(display);
+        return true;
+    }
 
     // The shapes as they stand now, on the window's X window and each later
     // one; set once more shortly afterwards where a compositing manager runs.
@@ -152,7 +176,8 @@ private:
     QRegion applied_; // the region in effect, held while holds_ > 0
     int holds_ = 0;   // holds of the shape, those of hidden pixels included
     int hides_ = 0;
-    QTimer again_; // sets the shapes once more
+    QTimer again_;         // sets the shapes once more
+    InputStandIn standIn_; // takes the pointer while the pixels are away
 };
 
 } // namespace

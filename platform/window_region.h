@@ -52,8 +52,11 @@ private:
 // Holds the window's pixels off the screen, and its shape, for as long as it
 // lives: its X window (and any Qt makes for it meanwhile) has an empty
 // bounding shape, so it stays mapped, in its place among the windows, with the
-// windows it owns above it, but the X server draws nothing of it and gives it
-// no pointer input. (A compositing manager may go on showing its last picture
+// windows it owns above it, but the X server draws nothing of it. Its pointer
+// input stays its own: an InputStandIn takes it in its place, within the last
+// region set on the window, and the window receives it as its own events, in
+// order (a button pressed meanwhile keeps the pointer with the window until
+// its release). (A compositing manager may go on showing its last picture
 // until it repaints for another reason: see CaptureBehind.)
 class WindowPixelsHidden : public WindowShapeHeld
 {

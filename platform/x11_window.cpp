@@ -81,12 +81,6 @@ private:
     unsigned long appliedTo_ = 0;
 };
 
-xcb_connection_t* XConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Whether the X window and all its ancestors are mapped: only then does the
 // server's answer to "where is it" name a settled place on the screen.
 bool ShowsOnScreen(xcb_connection_t* connection, xcb_window_t id)
@@ -182,6 +176,32 @@ Display* XDisplay()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
+}
+
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+unsigned long OutermostXWindow(unsigned long window)
+{
+    Display* const display = XDisplay();
+    if (!display)
+        return window;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!window || !XQueryTree(display, window, &root, &parent, &children, &count))
+            return window;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            return window;
+        window = parent;
+    }
 }
 
 std::vector<unsigned long> WindowPropertyItems(unsigned long window, const char* property, unsigned long type,

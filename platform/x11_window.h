@@ -17,12 +17,21 @@
 #include <vector>
 
 class QWidget;
-struct _XDisplay; // Xlib's Display
+struct _XDisplay;        // Xlib's Display
+struct xcb_connection_t; // xcb's connection
 
 namespace platform {
 
 // The application's X display (Xlib's side of Qt's connection); null off X11.
 _XDisplay* XDisplay();
+
+// The application's xcb connection (the same connection); null off X11.
+xcb_connection_t* XConnection();
+
+// The X window that holds an X window among the root window's children: the
+// window manager's frame around a client, or the window itself when it is not
+// framed (0 stays 0).
+unsigned long OutermostXWindow(unsigned long window);
 
 // The 32-bit items (atoms, windows, numbers) of a property of an X window on
 // the application's display, of the given type (an Atom such as XA_CARDINAL),

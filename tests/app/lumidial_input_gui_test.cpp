@@ -325,9 +325,11 @@ TEST_F(OverlapWatchTest, ChecksDuringADesktopCaptureAreLeftOut)
         platform::SendAppMessage(platform::WM_RECAPTURE_BACKGROUND);
         ++captures;
     }
-    // Captures alone never ask for further captures.
+    // Captures alone never ask for further captures; only one that failed (on
+    // a busy machine a look can) is taken once more.
     QTest::qWait(2 * kOverlapMs + 300);
-    EXPECT_EQ(recaptures.count, captures);
+    EXPECT_GE(recaptures.count, captures);
+    EXPECT_LE(recaptures.count, captures + 1);
 }
 
 TEST_F(OverlapWatchTest, PageUpChecksEvenWithoutTopMost)

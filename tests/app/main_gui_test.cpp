@@ -213,10 +213,7 @@ protected:
     }
 
     // Waits for the program to end and returns its exit code (-1 when it
-    // crashed or did not end); prints how long the end took. LeakSanitizer's
-    // own pass at the exit now and then crashes while it reads another
-    // thread's memory (see tests/support/run_test): that says nothing about
-    // the program, which had ended well, so it counts as the program's 0.
+    // crashed or did not end); prints how long the end took.
     int WaitForEnd(const char* what, int boundMs = kEndBoundMs)
     {
         QElapsedTimer ending;
@@ -226,11 +223,6 @@ protected:
         std::printf("[ program ] %s: ended after %lld ms\n", what, static_cast<long long>(ending.elapsed()));
         if (!ended || program_.exitStatus() != QProcess::NormalExit)
             return -1;
-        if (program_.exitCode() != 0 && output_.contains("LeakSanitizer has encountered a fatal error") &&
-            !output_.contains("LeakSanitizer: detected memory leaks")) {
-            std::printf("[ program ] LeakSanitizer's own pass crashed at the exit\n");
-            return 0;
-        }
         return program_.exitCode();
     }
 
@@ -269,6 +261,42 @@ TEST_F(LumidialProgramTest, SignalEndsLikeTheExitCommand)
         EXPECT_EQ(EndWithSignal(c.signal), 0);
         EXPECT_EQ(MissingKeys(), "");
         EXPECT_TRUE(lmd::test::ReadFile(File("LMD.ini")).contains("Zoom=110"));
+    }
+}
+
+// The user's own scale factors make the program's windows larger, never the
+// clock: its size stays its zoom in device pixels, and its menu opens at the
+// pointer, at twice its 96-dpi width (167 pixels).
+TEST_F(LumidialProgramTest, TheUsersScaleFactorsScaleItsWindowsButNeverTheClock)
+{
+    struct Case
+    {
+        const char* variable;
+        const char* value;
+    };
+    for (const Case& c : {Case{"QT_SCALE_FACTOR", "2"}, Case{"QT_SCREEN_SCALE_FACTORS", "2"},
+                          Case{"QT_SCREEN_SCALE_FACTORS", "screen=2;other=1"}}) {
+        SCOPED_TRACE(testing::Message() << c.variable << "=" << c.value);
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(c.variable, c.value);
+        const QString clock = Start(lmd::test::QuietIni("StartX=600\nStartY=300\nZoom=100\n"));
+        ASSERT_FALSE(clock.isEmpty());
+        EXPECT_EQ(Geometry(clock), QRect(600, 300, 130, 130));
+
+        const QPoint cursor(700, 360);
+        const QStringList before = Windows();
+        Click(cursor, 3);
+        QString menu;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (const QString& window : Windows())
+                if (!before.contains(window))
+                    menu = window;
+            return !menu.isEmpty();
+        }));
+        EXPECT_EQ(Geometry(menu).topLeft(), cursor);
+        EXPECT_GE(Geometry(menu).width(), 2 * 167 - 6);
+        Xdotool({"key", "Escape"});
+        EXPECT_EQ(EndWithSignal(SIGTERM), 0);
     }
 }
 

@@ -1,6 +1,7 @@
 // A window's region on the test display: the X bounding and input shapes, the
 // pixels and clicks outside it, no clipping by Qt, and the region and class kept
 // on each X window Qt makes for the widget.
+#include "platform/window_list.h"
 #include "platform/window_region.h"
 #include "platform/x11_window.h"
 #include "tests/support/screens.h"
@@ -10,12 +11,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Xlib last: its macros clash with Qt names.
@@ -29,7 +32,9 @@ using lmd::test::ShapeRegion;
 using lmd::test::Xdotool;
 using lmd::test::XShape;
 
-// A window of one colour that counts the presses reaching it.
+// A window of one colour that counts the presses reaching it (the second of
+// a double click included) and records the button and wheel events it
+// receives ("press 1 at 150,80", "wheel -120").
 class Plain : public QWidget
 {
 public:
@@ -40,10 +45,36 @@ public:
         setGeometry(rect);
     }
     int presses = 0;
+    QStringList seen;
 
 protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        Record("press", *event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { Record("release", *event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override // the second press of a double click
+    {
+        ++presses;
+        Record("double", *event);
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        seen << QStringLiteral("wheel %1").arg(event->angleDelta().y());
+    }
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    void Record(const char* what, const QMouseEvent& event)
+    {
+        const QPoint at = event.position().toPoint();
+        seen << QStringLiteral("%1 %2 at %3,%4")
+                    .arg(QLatin1String(what))
+                    .arg(static_cast<int>(event.button()))
+                    .arg(at.x())
+                    .arg(at.y());
+    }
 
 private:
     QColor colour_;
@@ -213,9 +244,10 @@ TEST_F(WindowRegionTest, RegionAndClassAreKeptOnEachNewXWindow)
 }
 
 // While a hold keeps the window's pixels off the screen, the window has no
-// pixels (an empty bounding shape) and takes no clicks, on each X window Qt
-// makes for it meanwhile too; regions set meanwhile are recorded, and the
-// window takes the last one when the last of the nested holds ends.
+// pixels (an empty bounding shape), on each X window Qt makes for it meanwhile
+// too, yet the clicks within its region are still its own; regions set
+// meanwhile are recorded, and the window takes the last one when the last of
+// the nested holds ends.
 TEST_F(WindowRegionTest, AHoldKeepsThePixelsAwayAndTheLastRegionComesAfterIt)
 {
     const QRegion ellipse(0, 0, 200, 160, QRegion::Ellipse);
@@ -254,18 +286,22 @@ TEST_F(WindowRegionTest, AHoldKeepsThePixelsAwayAndTheLastRegionComesAfterIt)
             }
             EXPECT_EQ(platform::GetWindowRgn(front), c.after);
             EXPECT_EQ(ShapeRegion(front, XShape::Bounding), QRegion());
-            const int before = behind.presses;
-            ASSERT_TRUE(lmd::test::Click(OnScreen(inside)));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return behind.presses == before + 1; }));
+            // (A window manager stacks the frame of a new X window where it
+            // likes, and may raise another window on the way, over what takes
+            // the pointer in the window's place.)
+            if (!c.newXWindow) {
+                const int before = front.presses;
+                ASSERT_TRUE(lmd::test::Click(OnScreen(inside)));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return front.presses == before + 1; }));
+            }
         }
         const QRegion shape = c.after.isEmpty() ? QRegion(front.rect()) : c.after;
         EXPECT_EQ(ShapeRegion(front, XShape::Bounding), shape);
         EXPECT_EQ(ShapeRegion(front, XShape::Input), shape);
-        front.raise(); // over the window behind again, which the click may have raised
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return ScreenPixel(OnScreen(inside)) == (kFront.rgb() & 0xFFFFFF); }));
     }
-    EXPECT_EQ(front.presses, 0);
+    EXPECT_EQ(behind.presses, 0);
 
     // A window may end while its pixels are held away.
     auto doomed = std::make_unique<Plain>(QRect(500, 80, 50, 50), kFront);
@@ -295,6 +331,73 @@ TEST_F(WindowRegionTest, AShapeHoldKeepsTheShapeTheWindowHas)
     }
     EXPECT_EQ(ShapeRegion(front, XShape::Bounding), ellipse);
     EXPECT_EQ(ShapeRegion(front, XShape::Input), ellipse);
+}
+
+// While a hold keeps the window's pixels off the screen, the pointer within
+// its region is still the window's: each click, right-click, double click and
+// wheel step reaches it as the same events, at the same points and in the same
+// order, as when it shows; in the hole of its region the window below takes
+// the click. A button pressed meanwhile keeps the pointer with the window until
+// its release, wherever that is. What takes the pointer in its place shows in
+// no list of the desktop's windows and takes no focus.
+TEST_F(WindowRegionTest, WhileThePixelsAreAwayThePointerWithinTheRegionIsTheWindows)
+{
+    platform::SetWindowRgn(front, region);
+    const QPoint inside = OnScreen({150, 80});
+    const QStringList at = {"mousemove", "--sync", QString::number(inside.x()), QString::number(inside.y())};
+    struct Case
+    {
+        const char* name;
+        QStringList input; // xdotool's, at the point inside the region
+        QStringList after; // then, once the pixels are back
+    };
+    const QStringList offAndUp = {"mousemove_relative", "--sync", "0", "200", "mouseup", "1"};
+    const Case cases[] = {
+        {"click", {"click", "1"}, {}},
+        {"right click", {"click", "3"}, {}},
+        {"double click", {"click", "--repeat", "2", "--delay", "40", "1"}, {}},
+        {"wheel steps down and up", {"click", "5", "click", "5", "click", "4"}, {}},
+        {"press, moved off the window and released", QStringList{"mousedown", "1"} + offAndUp, {}},
+        {"press, moved off the window and released once the pixels are back", {"mousedown", "1"}, offAndUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown; // the events as the window takes them while it shows
+        for (const bool hidden : {false, true}) {
+            // Away from the window, and no double click across cases.
+            ASSERT_TRUE(Xdotool({"mousemove", "600", "500"}));
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            front.seen.clear();
+            const QWindow* const focus = QGuiApplication::focusWindow();
+            {
+                std::optional<platform::WindowPixelsHidden> hold;
+                if (hidden) {
+                    hold.emplace(front);
+                    ASSERT_EQ(ShapeRegion(front, XShape::Bounding), QRegion());
+                }
+                ASSERT_TRUE(Xdotool(at + c.input));
+                for (const platform::TopLevelWindow& listed : platform::EnumTopLevelWindows())
+                    EXPECT_TRUE(listed.rect != front.geometry() || listed.id == front.winId());
+            }
+            if (!c.after.isEmpty())
+                ASSERT_TRUE(Xdotool(c.after));
+            if (!hidden) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !front.seen.isEmpty(); }));
+                QTest::qWait(100); // the rest of them
+                shown = front.seen;
+                continue;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return front.seen == shown; }))
+                << front.seen.join("; ").toStdString() << " instead of " << shown.join("; ").toStdString();
+            EXPECT_EQ(QGuiApplication::focusWindow(), focus);
+        }
+    }
+    EXPECT_EQ(behind.presses, 0);
+
+    // In the hole the pointer reaches the window below, hold or not.
+    const platform::WindowPixelsHidden hold(front);
+    ASSERT_TRUE(lmd::test::Click(OnScreen({60, 80})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return behind.presses == 1; }));
 }
 
 } // namespace

@@ -95,4 +95,26 @@ void ForeignWindow::Raise()
     XSync(display_.get(), False);
 }
 
+void ForeignWindow::RecordButtons()
+{
+    if (!display_)
+        return;
+    XSelectInput(display_.get(), id_, ButtonPressMask | ButtonReleaseMask);
+    XSync(display_.get(), False);
+}
+
+int ForeignWindow::ButtonEvents()
+{
+    if (!display_)
+        return 0;
+    Display* const display = display_.get();
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event{};
+        XNextEvent(display, &event);
+        buttonEvents_ += event.type == ButtonPress || event.type == ButtonRelease;
+    }
+    return buttonEvents_;
+}
+
 } // namespace lmd::test

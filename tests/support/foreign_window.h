@@ -39,6 +39,14 @@ public:
     void Move(QPoint topLeft);
     void Raise();
 
+    // From now on the window takes the pointer's button presses and releases
+    // (wheel steps included) that reach it, as a program that handles clicks
+    // does (otherwise they go on to the windows under it: a window manager's
+    // frame, the desktop).
+    void RecordButtons();
+    // The button events it has received since RecordButtons.
+    int ButtonEvents();
+
 private:
     struct CloseDisplay
     {
@@ -46,6 +54,7 @@ private:
     };
     std::unique_ptr<_XDisplay, CloseDisplay> display_;
     unsigned long id_ = 0;
+    int buttonEvents_ = 0;
 };
 
 } // namespace lmd::test

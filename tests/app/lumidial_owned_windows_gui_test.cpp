@@ -579,6 +579,12 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindows
         std::function<void(const Steps&)> with; // opens the window, runs the steps, closes it
     };
     const auto withDemo = [this](const Steps& steps) {
+        // The settings cancelled before put TopMost back: the click waits
+        // until the window manager has taken that and the desktop has settled.
+        const bool onTop = clock->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return platform::WindowManagerKeepsOnTop(*clock) == onTop; }, 10000));
+        static_cast<void>(SettledDesktop());
         Click(clock->geometry().center(), 2); // a middle click opens it
         ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
         const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it

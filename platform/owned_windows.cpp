@@ -3,6 +3,7 @@
 #include "platform/window_list.h"
 #include "platform/x11_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -14,11 +15,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xatom.h>
@@ -69,18 +72,22 @@ std::vector<QWidget*> DirectlyOwnedWindows(const QWidget& owner)
     return owned;
 }
 
-// Sorts the windows bottom to top as they stand in `stacking` (the desktop's
-// windows, topmost first); one it does not list counts as the lowest.
+// Where the window stands in `stacking` (the desktop's windows, topmost
+// first), 0 on top; one it does not list counts as the lowest.
+std::ptrdiff_t Depth(const QWidget& window, const std::vector<TopLevelWindow>& stacking)
+{
+    const WindowId id = CurrentXWindow(window);
+    return std::find_if(stacking.begin(), stacking.end(),
+                        [id](const TopLevelWindow& w) { return w.id == id; }) -
+           stacking.begin();
+}
+
+// Sorts the windows bottom to top as they stand in `stacking`.
 void SortBottomToTop(std::vector<QWidget*>& windows, const std::vector<TopLevelWindow>& stacking)
 {
-    const auto depth = [&](const QWidget* widget) {
-        const WindowId id = CurrentXWindow(*widget);
-        return std::find_if(stacking.begin(), stacking.end(),
-                            [id](const TopLevelWindow& w) { return w.id == id; }) -
-               stacking.begin();
-    };
-    std::stable_sort(windows.begin(), windows.end(),
-                     [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
+    std::stable_sort(windows.begin(), windows.end(), [&](const QWidget* a, const QWidget* b) {
+        return Depth(*a, stacking) > Depth(*b, stacking);
+    });
 }
 
 // The shown windows that owner owns, directly or through others, in the
@@ -159,10 +166,9 @@ void NameOwner(const QWidget& window, const QWidget& owner)
 // manager; asked of one that takes _NET_RESTACK_WINDOW (as a pager asks),
 // each window just above the one below it; asked of fluxbox, which puts
 // every restacked window below its sibling whatever the request says, each
-// window just below the one above it; left to the others. (xfwm4 does not
-// take the request, and asked the older way, ICCCM's configure request with
-// a sibling, it lifts both windows into a layer above the normal one; it
-// keeps owned windows above their owner itself.)
+// window just below the one above it; left to the others, which keep owned
+// windows above their owner themselves (xfwm4), except where a change of the
+// windows' state has them change the order (see ChainScene::PutInOrder).
 enum class Stacking
 {
     Direct,
@@ -195,6 +201,24 @@ void RequestRestack(Display* display, unsigned long id, unsigned long siblingId,
     request.xclient.data.l[2] = detail;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
+}
+
+// Asks the window manager to put the window just above the sibling, as
+// ICCCM has a client ask for a window the window manager has framed (a
+// configure request sent to the root).
+void RequestAbove(Display* display, unsigned long id, unsigned long siblingId)
+{
+    XEvent request{};
+    request.xconfigurerequest.type = ConfigureRequest;
+    request.xconfigurerequest.display = display;
+    request.xconfigurerequest.parent = DefaultRootWindow(display);
+    request.xconfigurerequest.window = id;
+    request.xconfigurerequest.above = siblingId;
+    request.xconfigurerequest.detail = Above;
+    request.xconfigurerequest.value_mask = CWSibling | CWStackMode;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
 }
 
 // Stacks the shown windows in their order, bottom to top, each just above the
@@ -276,6 +300,14 @@ struct ChainScene
     };
     std::vector<Place> windows; // bottom to top
     QPointer<QWidget> active;
+    // While the order is being put back: where the windows stood at the
+    // last request for it, and when.
+    std::vector<std::ptrdiff_t> depthsThen{};
+    QElapsedTimer orderAskedAt{};
+
+    // How long the window manager may take to answer a request for a place
+    // or the order, which it may leave unanswered.
+    static constexpr int kAnswerMs = 200;
 
     static ChainScene Of(QWidget& top)
     {
@@ -321,7 +353,6 @@ struct ChainScene
     // stood.
     bool PutBack()
     {
-        constexpr int kAnswerMs = 200;
         bool placed = true;
         for (Place& place : windows) {
             if (!place.window || !place.window->isVisible())
@@ -338,6 +369,38 @@ struct ChainScene
             MoveTo(*place.window, *place.asked);
         }
         return placed;
+    }
+
+    // Puts the shown windows back in their order where the window manager
+    // keeps it itself, one window at a time, once it has answered the
+    // request before (the order changed, or it had the time to change it):
+    // the lowest window that stands below the window before it is asked to
+    // go just above that one. xfwm4 has a state change put a window that
+    // overlaps the active one just above its owner, and raises the others
+    // with the windows their owners own; asked so, it gathers the windows
+    // of the chain in their order and puts the asking one and the windows
+    // it owns on top of them, so each answer puts one more window in order.
+    // (A request to go above a window that the asking one stands just above
+    // would have it lift the window above every layer: each is asked only
+    // once the answer before is in.) True once the windows stand in order.
+    bool PutInOrder()
+    {
+        const std::vector<QWidget*> shown = Shown();
+        const std::vector<TopLevelWindow> stacking = EnumTopLevelWindows();
+        std::vector<std::ptrdiff_t> depths;
+        for (const QWidget* window : shown)
+            depths.push_back(Depth(*window, stacking));
+        // (Depths count from the top: a window above the one before it is less deep.)
+        const auto below = std::adjacent_find(depths.begin(), depths.end(), std::less<>());
+        if (below == depths.end())
+            return true;
+        if (depths == depthsThen && !orderAskedAt.hasExpired(kAnswerMs))
+            return false; // not answered yet
+        const auto upper = static_cast<std::size_t>(below - depths.begin()) + 1;
+        RequestAbove(XDisplay(), CurrentXWindow(*shown[upper]), CurrentXWindow(*shown[upper - 1]));
+        depthsThen = std::move(depths);
+        orderAskedAt.start();
+        return false;
     }
 };
 
@@ -438,11 +501,15 @@ private:
         case Step::PuttingBack:
             // Windows shown again may still be moved by the window manager
             // for a while: they are watched the whole step.
-            if ((scene_.PutBack() && !shownAgain_) || late)
+            if ((scene_.PutBack() && InOrder() && !shownAgain_) || late)
                 End();
             break;
         }
     }
+
+    // Whether the windows stand in their order; where the window manager
+    // keeps it itself, the order is put back meanwhile.
+    bool InOrder() { return CurrentStacking() != Stacking::LeftToWindowManager || scene_.PutInOrder(); }
 
     // Goes, unseen by a later change from now on (a nested event loop that
     // runs meanwhile does not delete it).
@@ -491,54 +558,247 @@ private:
     bool shownAgain_ = false;
 };
 
-// For a while after a modal run on an owner ended while others wait on it:
-// the dialog that waits takes the focus, and keeps it from the owner, which
-// takes no keys. A window manager gives the focus of a window that goes to
-// its owner, some (xfwm4) even after the program has asked for it elsewhere,
-// or to no window; either way it goes on to the dialog. A child of the owner.
-class FocusHandOver final : public QObject
+// The dialog that waits for an answer while modal runs keep owner disabled
+// (see ModalRuns::Waiting), or null.
+QDialog* WaitingDialog(const QWidget& owner);
+
+// The program's top-level widget that shows in the X window, or null.
+QWidget* WidgetIn(unsigned long id)
+{
+    if (!id)
+        return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (CurrentXWindow(*widget) == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Keeps the keyboard off the windows that modal runs keep disabled, at any
+// time. Whenever such a window has the focus (after a click on it, the
+// window manager's choice once another window closed, a taskbar's
+// activation, Qt's own), the dialog that waits on it comes forward and takes
+// the focus. And when a window of the program that has the focus closes while
+// a dialog waits up its chain of owners, that dialog takes the focus, which
+// a window manager would give to the disabled owner or to another program's
+// window. A dialog that a modal run opens has the focus once it has rested,
+// unless a window showed after it or the user went to another program.
+//
+// It sees the X events before Qt does: FocusIn on a window, the window
+// manager's _NET_ACTIVE_WINDOW on the root, and the requests to activate a
+// window sent to the root. Each of them has it look at where the focus rests
+// once the desktop has been still for a moment: windows that open or come
+// forward one after the other pass the focus through owners that dialogs
+// wait on, and a hand-on asked for then would land after the focus has moved
+// on. A request to activate an owner that a dialog waits on is not Qt's to
+// see: Qt, which sees its own requests come back from the root (it asks for
+// one when the owner is clicked), takes each for the window's focus, even
+// where the window manager leaves the focus on the dialog, and would send the
+// keys to the owner. A menu that is open keeps the keyboard: its end brings
+// the focus back to the window it came from, and on from there. One for the
+// application, its child, made with the first owned window or modal run.
+class FocusKeeper final : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    static constexpr const char* kName = "lmd-focus-hand-over";
+    static constexpr const char* kName = "lmd-focus-keeper";
 
-    static void Begin(QWidget& owner)
+    static FocusKeeper* Find()
     {
-        delete owner.findChild<FocusHandOver*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
-        new FocusHandOver(owner); // owned by the owner, as its child
+        const QCoreApplication* const application = QCoreApplication::instance();
+        return application ? application->findChild<FocusKeeper*>(QString::fromLatin1(kName),
+                                                                  Qt::FindDirectChildrenOnly)
+                           : nullptr;
+    }
+
+    static void Install()
+    {
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (application && XDisplay() && !Find())
+            new FocusKeeper(*application); // owned by the application, as its child
+    }
+
+    // The dialog that waits on owner (when one does) comes forward and takes
+    // the focus (a click on the owner asks for it).
+    void HandOn(QWidget& owner)
+    {
+        if (QDialog* const waiting = WaitingDialog(owner))
+            Activate(*waiting);
+    }
+
+    // A modal run opened the dialog: once the focus rests, the dialog has it
+    // (the window manager, which gives a window the focus as it maps it,
+    // may take two dialogs opened at once in another order than asked),
+    // unless another window shows after it.
+    void Opened(QDialog& dialog)
+    {
+        opened_ = &dialog;
+        Look();
+    }
+
+    // The window shows (or shows again).
+    void Shown(const QWidget& window)
+    {
+        if (opened_ != &window)
+            opened_ = nullptr;
+    }
+
+    // The window, which has the focus, closes (hidden or destroyed): unless
+    // the focus goes to another window of the program, the first dialog that
+    // waits up its chain of owners takes it.
+    void Closing(const QWidget& window)
+    {
+        closedChain_.clear();
+        for (QWidget* owner = OwnerOf(window); owner; owner = OwnerOf(*owner)) {
+            if (std::find(closedChain_.begin(), closedChain_.end(), owner) != closedChain_.end())
+                break; // a chain that comes round again ends there
+            closedChain_.emplace_back(owner);
+        }
+        Look();
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* const event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_FOCUS_IN:
+            Look();
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            if (const auto* const property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                property->atom == activeAtom_ && property->window == root_)
+                Look();
+            break;
+        case XCB_CLIENT_MESSAGE:
+            if (const auto* const request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                request->type == activeAtom_)
+                return ActivationRequested(request->window);
+            break;
+        default:
+            break;
+        }
+        return false;
     }
 
 private:
-    // How long after the run's end the window manager may still move the focus.
-    static constexpr int kWatchMs = 1000;
-    static constexpr int kCheckMs = 20;
+    // How long the focus rests before it is looked at; each change of it
+    // starts the wait anew.
+    static constexpr int kRestMs = 60;
+    // How often the focus is asked for at most: a window manager that hands
+    // it straight back to the owner would have the two pass it to and fro.
+    static constexpr int kMostAsksPerSpan = 20;
+    static constexpr int kSpanMs = 1000;
 
-    explicit FocusHandOver(QWidget& owner) : QObject(&owner), owner_(owner)
+    explicit FocusKeeper(QCoreApplication& application) : QObject(&application)
     {
         setObjectName(QString::fromLatin1(kName));
-        watched_.start();
-        check_.callOnTimeout(this, [this] { Check(); });
-        check_.start(kCheckMs);
-        Check();
+        Display* const display = XDisplay();
+        root_ = DefaultRootWindow(display);
+        activeAtom_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        // The root's property changes, kept with the events Qt selects there.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, root_, &attributes) &&
+            !(attributes.your_event_mask & PropertyChangeMask))
+            XSelectInput(display, root_, attributes.your_event_mask | PropertyChangeMask);
+        application.installNativeEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { Look(); });
+        rest_.setSingleShot(true);
+        rest_.callOnTimeout(this, [this] { Rested(); });
+        span_.start();
     }
 
-    void Check()
+    // Looks at the focus once it has rested.
+    void Look() { rest_.start(kRestMs); }
+
+    // Where the focus rests, as the X server and the window manager say: on
+    // an owner that a dialog waits on, it goes on to the dialog; after a
+    // window closed, on no window of the program (another program's or
+    // none), it goes to the dialog that waits up that window's chain.
+    void Rested()
     {
-        QDialog* const waiting = Waiting(owner_);
-        if (!waiting || watched_.elapsed() > kWatchMs) {
-            check_.stop();
-            deleteLater(); // (Begin deletes one that a nested event loop keeps)
+        if (QApplication::activePopupWidget())
+            return;
+        const QPointer<QDialog> opened = std::exchange(opened_, nullptr);
+        std::vector<QPointer<QWidget>> closed = std::exchange(closedChain_, {});
+        QWidget* const focused = WidgetIn(XFocusWindow());
+        QWidget* const active = WidgetIn(ActiveXWindow());
+        for (QWidget* window : {focused, active}) {
+            if (window && WaitingDialog(*window)) {
+                HandOn(*window);
+                return;
+            }
+        }
+        if (focused || active) {
+            // The user works in another window of the program, unless a
+            // dialog opened meanwhile.
+            if (opened && opened->isVisible())
+                Activate(*opened);
             return;
         }
-        const unsigned long active = ActiveXWindow();
-        if (active == 0 || active == CurrentXWindow(owner_) || active == PointerRoot)
-            waiting->activateWindow();
+        for (const QPointer<QWidget>& owner : closed) {
+            if (owner && WaitingDialog(*owner)) {
+                HandOn(*owner);
+                return;
+            }
+        }
     }
 
-    static QDialog* Waiting(const QWidget& owner);
+    // The window comes forward and, unless it has it, takes the focus.
+    void Activate(QWidget& window)
+    {
+        if (QApplication::activePopupWidget())
+            return;
+        window.raise();
+        if (HasFocus(window) || !MayAskAgain())
+            return;
+        window.activateWindow(); // (Qt asks once a window not yet mapped is)
+        Look();                  // where the answer leaves the focus
+    }
 
-    QWidget& owner_;
-    QTimer check_;
-    QElapsedTimer watched_;
+    // A request to activate the X window was sent to the root; true when Qt
+    // is not to see it.
+    bool ActivationRequested(unsigned long id)
+    {
+        const QWidget* const window = WidgetIn(id);
+        if (!window || !WaitingDialog(*window))
+            return false;
+        Look();
+        return true;
+    }
+
+    static unsigned long XFocusWindow()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(XDisplay(), &focus, &revert);
+        return focus;
+    }
+
+    // Whether the window has the keyboard focus, as the X server or the
+    // window manager says.
+    static bool HasFocus(const QWidget& window)
+    {
+        const unsigned long id = CurrentXWindow(window);
+        return id && (XFocusWindow() == id || ActiveXWindow() == id);
+    }
+
+    bool MayAskAgain()
+    {
+        if (span_.hasExpired(kSpanMs)) {
+            span_.start();
+            asked_ = 0;
+        }
+        return ++asked_ <= kMostAsksPerSpan;
+    }
+
+    unsigned long root_ = 0;
+    unsigned long activeAtom_ = 0;
+    QTimer rest_;
+    std::vector<QPointer<QWidget>> closedChain_; // the owners up the chain of a window that closed
+    QPointer<QDialog> opened_;                   // the dialog a modal run opened last
+    QElapsedTimer span_;
+    int asked_ = 0;
 };
 
 // The modal runs on one owner, oldest first: the owner takes no input while
@@ -560,16 +820,16 @@ public:
     }
 
     // The dialog that waits for an answer while runs keep owner disabled:
-    // the newest run's dialog, or, while runs of its own keep it disabled,
-    // theirs; null while no run does.
+    // the newest shown run's dialog, or, while runs of its own keep it
+    // disabled, theirs, as far down as a shown one waits (a run's dialog
+    // that is hidden, and not yet finished, waits for nothing); null while
+    // no shown dialog does.
     static QDialog* Waiting(const QWidget& owner)
     {
-        const ModalRuns* const runs = Find(owner);
-        QDialog* dialog = runs ? runs->Newest() : nullptr;
+        QDialog* dialog = NewestShown(owner);
         std::vector<const QWidget*> passed{&owner}; // a chain that comes round again ends there
-        while (const ModalRuns* const next = dialog ? Find(*dialog) : nullptr) {
-            QDialog* const newest = next->Newest();
-            if (!newest || std::find(passed.begin(), passed.end(), newest) != passed.end())
+        while (QDialog* const newest = dialog ? NewestShown(*dialog) : nullptr) {
+            if (std::find(passed.begin(), passed.end(), newest) != passed.end())
                 break;
             passed.push_back(dialog);
             dialog = newest;
@@ -577,7 +837,8 @@ public:
         return dialog;
     }
 
-    // The first run disables the owner, remembering whether it found it enabled.
+    // The first run disables the owner, remembering whether it found it
+    // enabled. (The keyboard is kept off it by the FocusKeeper.)
     void Begin(QDialog& dialog)
     {
         if (dialogs_.empty()) {
@@ -588,23 +849,17 @@ public:
     }
 
     // The last run enables the owner again if the first found it enabled.
-    // While other runs still wait, the dialog that waits takes the focus that
-    // the ended one had (see FocusHandOver). The dialog is only compared: it
-    // may be on its way out.
+    // (While other runs still wait, the dialog that waits takes the focus
+    // that the ended one had: see FocusKeeper.) The dialog is only compared:
+    // it may be on its way out.
     void End(const QDialog& dialog)
     {
         const auto run = std::find(dialogs_.rbegin(), dialogs_.rend(), &dialog);
         if (run == dialogs_.rend())
             return;
         dialogs_.erase(std::next(run).base());
-        if (dialogs_.empty()) {
-            if (std::exchange(enableAtEnd_, false))
-                owner_.setEnabled(true);
-            return;
-        }
-        const QWidget* const active = QApplication::activeWindow();
-        if (!active || active == &dialog || active == &owner_) // else the user works elsewhere
-            FocusHandOver::Begin(owner_);
+        if (dialogs_.empty() && std::exchange(enableAtEnd_, false))
+            owner_.setEnabled(true);
     }
 
 private:
@@ -613,14 +868,23 @@ private:
         setObjectName(QString::fromLatin1(kName));
     }
 
-    QDialog* Newest() const { return dialogs_.empty() ? nullptr : dialogs_.back(); }
+    // The newest shown dialog of the runs on owner, or null.
+    static QDialog* NewestShown(const QWidget& owner)
+    {
+        const ModalRuns* const runs = Find(owner);
+        if (!runs)
+            return nullptr;
+        const auto shown = std::find_if(runs->dialogs_.rbegin(), runs->dialogs_.rend(),
+                                        [](const QDialog* dialog) { return dialog->isVisible(); });
+        return shown == runs->dialogs_.rend() ? nullptr : *shown;
+    }
 
     QWidget& owner_;
     std::vector<QDialog*> dialogs_;
     bool enableAtEnd_ = false;
 };
 
-QDialog* FocusHandOver::Waiting(const QWidget& owner)
+QDialog* WaitingDialog(const QWidget& owner)
 {
     return ModalRuns::Waiting(owner);
 }
@@ -645,10 +909,16 @@ protected:
             // mapped shows on top of its owner's other windows; its own go
             // above it.
             if (event->type() == QEvent::ShowToParent) {
+                if (FocusKeeper* const keeper = FocusKeeper::Find())
+                    keeper->Shown(widget_);
                 Restack();
                 WatchWindow();
                 awaitingExposure_ = true;
             }
+            // (Also as the widget is destroyed: a shown window hides first.)
+            if (event->type() == QEvent::Hide && IsActive())
+                if (FocusKeeper* const keeper = FocusKeeper::Find())
+                    keeper->Closing(widget_);
             return false;
         }
         // A window manager takes the window over between the map and its
@@ -685,10 +955,18 @@ private:
     // forward and takes the focus.
     void OnClick() const
     {
-        if (QDialog* const waiting = ModalRuns::Waiting(widget_)) {
-            waiting->raise();
-            waiting->activateWindow();
-        }
+        if (FocusKeeper* const keeper = FocusKeeper::Find())
+            keeper->HandOn(widget_);
+    }
+
+    // Whether the window has the focus, as Qt or the window manager says.
+    // (As a window hides, Qt no longer calls it its active window, but still
+    // its focus window; the window manager may have moved on already.)
+    bool IsActive() const
+    {
+        const unsigned long id = CurrentXWindow(widget_);
+        const QWindow* const focus = QGuiApplication::focusWindow();
+        return (focus && focus == widget_.windowHandle()) || (id && ActiveXWindow() == id);
     }
 
     // The widget's QWindow, which a change of window flags may replace.
@@ -792,6 +1070,7 @@ void SetOwner(QWidget& window, QWidget& owner)
     window.winId();
     top.winId();
     window.windowHandle()->setTransientParent(top.windowHandle());
+    FocusKeeper::Install();
     OwnershipWatch::Install(window);
     OwnershipWatch::Install(top);
     RaiseOwnedWindows(top);
@@ -828,6 +1107,9 @@ void OpenModal(QDialog& dialog, QWidget* owner, std::function<void(int result)> 
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    FocusKeeper::Install();
+    if (FocusKeeper* const keeper = FocusKeeper::Find())
+        keeper->Opened(dialog);
 }
 
 int RunModal(QDialog& dialog, QWidget* owner)

@@ -30,10 +30,12 @@
 // (_NET_WM_STATE), which openbox, xfwm4, metacity and fluxbox take, each
 // window as it stands; some raise the windows in the order of the requests
 // or hand the focus on meanwhile, so the order and the focus are put back
-// once the window manager has changed them all. A window whose state it has
-// not changed by then (icewm keeps a window that it mapped kept on top so)
-// is shown again with the new state, together with the windows above it, and
-// then the focus, the order and the places are put back. Without a window
+// once the window manager has changed them all (one that takes no request to
+// restack windows, as xfwm4, is asked to put one window above another, one
+// window at a time). A window whose state it has not changed by then (icewm
+// keeps a window that it mapped kept on top so) is shown again with the new
+// state, together with the windows above it, and then the focus, the order
+// and the places are put back. Without a window
 // manager nothing keeps a window on top: the windows keep their flag, which
 // Qt writes at their next map.
 //
@@ -50,14 +52,20 @@
 // found enabled is enabled again at the end: one disabled before any run
 // began is someone else's to enable.
 //
-// A click on an owner that modal runs keep disabled raises the dialog of the
-// newest run on it and gives that dialog the focus (a dialog that a run of
-// its own keeps disabled passes that on to its newest run's dialog, and so
-// on), so the keyboard goes on working the dialog that waits for an answer.
-// So does the end of a run while others still wait on the same owner: the
-// dialog that waits takes the focus the ended one had, and for a while after
-// it, a focus that the window manager hands the disabled owner (as some do
-// when a dialog above it goes) goes on to that dialog.
+// A window that modal runs keep disabled never keeps the keyboard focus, at
+// any time and however it gets it (a click on it, the window manager's choice
+// after another window closed, a taskbar's activation, the end of a run):
+// the dialog of the newest run on it comes forward and takes the focus (a
+// dialog that a run of its own keeps disabled passes that on to its newest
+// run's dialog, and so on, as far down as a shown dialog waits), so the
+// keyboard goes on working the dialog that waits for an answer. When a
+// window of the program that has the focus closes (a dialog, a popup, a
+// message box) while a dialog waits up its chain of owners, that dialog takes
+// the focus, not the disabled owner nor another program's window that the
+// window manager would give it to; unless the focus goes to another window
+// of the program. The focus is looked at once it has rested for a moment, so
+// that windows opening or coming forward one after the other keep the focus
+// of the last of them.
 //
 // Owned windows and modal dialogs are top-level widgets without a parent
 // widget: a disabled owner would disable its child widgets, and a child widget

@@ -15,6 +15,7 @@
 #include "app/hint_dlg.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
+#include "controls/shade_button_vq.h"
 #include "demos/gax_dlg.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -53,6 +54,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -205,6 +208,16 @@ protected:
         platform::SendAppMessage(platform::WM_SET_ZOOM, 600);
         ExpectAboveTheClock(window, target, "after the clock grew");
         platform::SendAppMessage(platform::WM_SET_ZOOM, 200);
+    }
+
+    // A real click on the tray icon, once the notification area shows it.
+    void ClickTheTrayIcon() const
+    {
+        const QSystemTrayIcon* const tray = clock->TrayIcon();
+        ASSERT_TRUE(tray);
+        ASSERT_TRUE(QTest::qWaitFor([tray] { return !tray->geometry().isEmpty(); }, 10000))
+            << "no notification area on the display";
+        Click(tray->geometry().center());
     }
 
     // Runs the settings dialog from the clock's command; steps run inside it,
@@ -509,6 +522,15 @@ struct ProgramScene
         scene.focus = desktop.focus;
         return scene;
     }
+
+    // The (mangled) classes of the windows in the order, for a message.
+    std::string Order() const
+    {
+        std::string names;
+        for (const QWidget* window : order)
+            names += std::string(names.empty() ? "" : ", ") + typeid(*window).name();
+        return names;
+    }
 };
 
 // TopMost switched again and again, each time as `switchTopMost` does it,
@@ -539,7 +561,7 @@ void ExpectTopMostSwitchesKeepTheScene(const CLumidial& clock, const QWidget& wo
             QTest::qWaitFor([&] { return (after = ProgramScene::Settled()).places == before.places; }, 5000));
         EXPECT_EQ(after.active, &worked) << (after.active ? after.active->metaObject()->className() : "none");
         EXPECT_EQ(after.focus, platform::CurrentXWindow(worked));
-        EXPECT_EQ(after.order, before.order);
+        EXPECT_EQ(after.order, before.order) << after.Order() << " instead of " << before.Order();
         EXPECT_EQ(after.places, before.places);
     }
 }
@@ -556,30 +578,39 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindows
         const char* name;
         std::function<void(const Steps&)> with; // opens the window, runs the steps, closes it
     };
+    const auto withDemo = [this](const Steps& steps) {
+        // The settings cancelled before put TopMost back: the click waits
+        // until the window manager has taken that and the desktop has settled.
+        const bool onTop = clock->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return platform::WindowManagerKeepsOnTop(*clock) == onTop; }, 10000));
+        static_cast<void>(SettledDesktop());
+        Click(clock->geometry().center(), 2); // a middle click opens it
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
+        const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(demo));
+        steps();
+        if (demo)
+            demo->close();
+    };
+    const auto withTicker = [this](const Steps& steps) {
+        ListAGoodFeed();
+        clock->OnCommand(ID_RSS);
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CRssDlg>() != nullptr; }, 10000));
+        const QPointer<QWidget> ticker = ShownWindow<CRssDlg>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ticker));
+        steps();
+        if (ticker)
+            ticker->close();
+    };
+    const auto withAlarmPopup = [](const Steps& steps) { WithAlarmPopup([&](CAlarmDlg&) { steps(); }); };
     const Case cases[] = {
-        {"the DEMO dialog",
-         [this](const Steps& steps) {
-             Click(clock->geometry().center(), 2); // a middle click opens it
-             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
-             const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(demo));
-             steps();
-             if (demo)
-                 demo->close();
-         }},
-        {"a ticker",
-         [this](const Steps& steps) {
-             ListAGoodFeed();
-             clock->OnCommand(ID_RSS);
-             ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CRssDlg>() != nullptr; }, 10000));
-             const QPointer<QWidget> ticker = ShownWindow<CRssDlg>();
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(ticker));
-             steps();
-             if (ticker)
-                 ticker->close();
-         }},
-        {"an alarm popup", [](const Steps& steps) { WithAlarmPopup([&](CAlarmDlg&) { steps(); }); }},
+        {"the DEMO dialog", withDemo},
+        {"a ticker", withTicker},
+        {"an alarm popup", withAlarmPopup},
         {"the stealth hint", [this](const Steps& steps) { RunHint([&](CHintDlg&) { steps(); }); }},
+        {"the DEMO dialog, a ticker and an alarm popup",
+         [&](const Steps& steps) { withDemo([&] { withTicker([&] { withAlarmPopup(steps); }); }); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -635,9 +666,7 @@ TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
             cancelled = true;
         });
         watch.start(20);
-        QSystemTrayIcon* const tray = clock->TrayIcon();
-        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
-        Click(tray->geometry().center());
+        ClickTheTrayIcon();
         ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
         Xdotool({"key", "s"}); // "設定...(&S)"
         ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && !ShownWindow<CSettingsDialog>(); }, 30000));
@@ -650,6 +679,144 @@ TEST_F(OwnedWindowsTest, CancellingTheSettingsHandsTheFocusToTheHintThatWaits)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }, 5000))
             << "the key did not reach the hint";
     });
+}
+
+// The window that the focus rests in, as the window manager, the X server
+// and Qt say.
+void ExpectTheFocusIn(const QWidget& window)
+{
+    const DesktopState desktop = SettledDesktop();
+    EXPECT_EQ(desktop.active, platform::CurrentXWindow(window));
+    EXPECT_EQ(desktop.focus, platform::CurrentXWindow(window));
+    EXPECT_EQ(QApplication::activeWindow(), &window)
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+}
+
+// The time query over the settings dialog; a real click on the clock, which
+// brings the time query forward, then a real click into the time query and a
+// real Escape, which ends it: the settings dialog that waits takes the focus,
+// never the clock that it keeps disabled, and a real key reaches it.
+TEST_F(OwnedWindowsTest, EndingTheTimeQueryAfterAClickOnTheClockHandsTheFocusToTheSettings)
+{
+    bool reached = false;
+    RunSettings([&](CSettingsDialog& settings) {
+        ClockOver(settings.frameGeometry().bottomLeft());
+        RunTimeQuery(settings, [&](CPropPage6& query) {
+            const std::optional<QPoint> beside = FreePointOfTheClock();
+            ASSERT_TRUE(beside);
+            Click(*beside);
+            {
+                SCOPED_TRACE("the clock clicked");
+                ExpectTheFocusIn(query);
+            }
+            Click(Middle(*ReadOnlyField(query)));
+            Xdotool({"key", "Escape"});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !query.isVisible(); }, 5000))
+                << "the key did not reach it";
+        });
+        SCOPED_TRACE("the time query ended");
+        EXPECT_FALSE(clock->isEnabled());
+        ExpectTheFocusIn(settings);
+        Xdotool({"key", "Return"}); // OK, the settings' default button
+        reached = QTest::qWaitFor([&] { return !settings.isVisible(); }, 5000);
+    });
+    EXPECT_TRUE(reached) << "the key did not reach the settings dialog";
+}
+
+// An alarm popup that opens while the settings dialog runs, closed by a real
+// click on its "閉じる": the settings dialog takes the focus, not the clock it
+// keeps disabled, nor another program's window the user worked in before;
+// also after a click on the clock.
+TEST_F(OwnedWindowsTest, AnAlarmPopupClosedWhileTheSettingsRunHandsTheFocusToThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool clickOnTheClock;
+    };
+    const Case cases[] = {{"the clock not clicked", false}, {"after a click on the clock", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ForeignWindow program(QRect(900, 600, 300, 200), 0x3366CC);
+        SettledDesktop();                     // the window manager has taken it
+        Click(program.ScreenRect().center()); // the user works in another program first
+        ASSERT_TRUE(QTest::qWaitFor([&] { return SettledDesktop().active == program.Id(); }, 5000));
+        RunSettings([&](CSettingsDialog& settings) {
+            ClockOver(settings.frameGeometry().bottomLeft());
+            if (c.clickOnTheClock) {
+                const std::optional<QPoint> beside = FreePointOfTheClock();
+                ASSERT_TRUE(beside);
+                Click(*beside);
+                SCOPED_TRACE("the clock clicked");
+                ExpectTheFocusIn(settings);
+            }
+            WithAlarmPopup([&](CAlarmDlg& popup) {
+                {
+                    SCOPED_TRACE("the popup open");
+                    ExpectTheFocusIn(popup);
+                }
+                Click(Middle(*popup.CloseButton()));
+                EXPECT_TRUE(QTest::qWaitFor([] { return ShownWindow<CAlarmDlg>() == nullptr; }, 5000))
+                    << "the click did not reach the popup";
+            });
+            SCOPED_TRACE("the popup closed");
+            ExpectTheFocusIn(settings);
+        });
+    }
+}
+
+// The settings dialog open, stealth mode started from the tray icon's menu by
+// a real click: its hint comes, and a real click on its OK ends it, made as
+// soon as the hint shows or once it has the focus; the settings dialog, which
+// waits still, takes the focus.
+TEST_F(OwnedWindowsTest, TheStealthHintFromTheTrayOverTheSettingsTakesItsClick)
+{
+    struct Case
+    {
+        const char* name;
+        bool settled; // the click waits until the desktop has settled
+    };
+    const Case cases[] = {{"clicked as soon as it shows", false}, {"clicked once it has the focus", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSettings([&](CSettingsDialog& settings) {
+            bool hinted = false;
+            QTimer watch; // fires inside the hint's own event loop
+            watch.callOnTimeout([&] {
+                CHintDlg* const hint = ShownWindow<CHintDlg>();
+                if (!hint || !hint->windowHandle() || !hint->windowHandle()->isExposed())
+                    return;
+                watch.stop();
+                hinted = true;
+                if (c.settled) {
+                    SCOPED_TRACE("the hint open");
+                    ExpectTheFocusIn(*hint);
+                }
+                // Where the screen shows it: the window manager may have
+                // placed the hint before Qt has heard of it.
+                const QWidget& ok = *hint->Controls().Item(1);
+                Click(platform::ScreenPlace(*hint) + ok.mapTo(hint, ok.rect().center()));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, 5000))
+                    << "the click did not reach the hint";
+            });
+            watch.start(5);
+            ClickTheTrayIcon();
+            ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<QMenu>() != nullptr; }, 10000));
+            QMenu& menu = *ShownWindow<QMenu>();
+            const QList<QAction*> actions = menu.actions();
+            const auto stealth = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+                return action->data().toInt() == ID_STEALTH;
+            });
+            ASSERT_NE(stealth, actions.end());
+            Click(menu.mapToGlobal(menu.actionGeometry(*stealth).center()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hinted && !ShownWindow<CHintDlg>(); }, 30000));
+            EXPECT_TRUE(theApp.AppSettings.Stealth);
+            SCOPED_TRACE("the hint ended");
+            ExpectTheFocusIn(settings);
+        });
+        if (theApp.AppSettings.Stealth)
+            clock->OnCommand(ID_STEALTH);
+    }
 }
 
 // --- nothing but the owner waits -----------------------------------------------------
@@ -685,9 +852,7 @@ protected:
     // The tray icon's menu, opened by a real click, its exit chosen by its key.
     void ExitFromTheTray() const
     {
-        QSystemTrayIcon* const tray = clock->TrayIcon();
-        ASSERT_TRUE(tray && !tray->geometry().isEmpty()) << "no notification area on the display";
-        Click(tray->geometry().center());
+        ClickTheTrayIcon();
         ASSERT_TRUE(OpenedMenu()) << "the tray menu did not open";
         Xdotool({"key", "x"}); // "終了(&X)"
     }

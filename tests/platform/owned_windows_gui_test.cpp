@@ -255,6 +255,8 @@ protected:
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         }
+        owner.setWindowTitle("owner");
+        other.setWindowTitle("other");
         ownerButton->setGeometry(20, 20, 120, 40);
         otherButton->setGeometry(20, 20, 120, 40);
         QObject::connect(otherButton, &QPushButton::clicked, [this] { ++otherClicks; });
@@ -473,9 +475,13 @@ TEST_F(ModalRunTest, AClickOnTheDisabledOwnerHandsTheFocusToTheDialogThatWaits)
                                                  {&ofOlder, QRect(700, 400, 200, 100)}};
     for (const auto& [window, place] : places)
         window->setGeometry(place);
+    older.setWindowTitle("older");
+    newer.setWindowTitle("newer");
+    ofOlder.setWindowTitle("ofOlder");
     platform::OpenModal(older, &owner, nullptr);
     platform::OpenModal(ofOlder, &older, nullptr);
     platform::OpenModal(newer, &owner, nullptr);
+    SettledDesktop(); // the dialogs shown
 
     struct Step
     {
@@ -501,6 +507,156 @@ TEST_F(ModalRunTest, AClickOnTheDisabledOwnerHandsTheFocusToTheDialogThatWaits)
         Xdotool({"key", "Escape"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !step.focused->isVisible(); }, 5000));
         EXPECT_EQ(owner.isEnabled(), step.focused == &older);
+    }
+    EXPECT_EQ(ownerClicks, 0);
+}
+
+// Where the focus stands, as the window manager, the X server and Qt say.
+void ExpectFocusIn(const QWidget& window)
+{
+    const DesktopState desktop = SettledDesktop();
+    EXPECT_EQ(desktop.active, platform::CurrentXWindow(window));
+    EXPECT_EQ(desktop.focus, platform::CurrentXWindow(window));
+    EXPECT_EQ(QApplication::activeWindow(), &window)
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                         : "none");
+}
+
+// Where the focus was before the owner came forward: a window of another
+// program that the user works in, or the window the tests open beside.
+enum class FocusBefore
+{
+    OtherWindow,
+    OtherProgram,
+};
+
+// A dialog modal to the owner and one modal to that dialog (the clock, its
+// settings and the time query they open); the focus is elsewhere when the
+// owner comes forward, by a real click or as a taskbar asks the window
+// manager. The newest dialog takes the focus; a real Escape ends it, and the
+// focus goes to the dialog that waits still, never to the owner, which the
+// window manager may hand it to; a second Escape ends that one too.
+TEST_F(ModalRunTest, TheFocusGoesDownTheChainOfDialogsWhateverBringsTheOwnerForward)
+{
+    struct Case
+    {
+        const char* name;
+        FocusBefore before;
+        bool byClick; // else activated as a taskbar asks
+    };
+    const Case cases[] = {
+        {"a click on the owner, the focus in the other window", FocusBefore::OtherWindow, true},
+        {"a click on the owner, the focus in another program", FocusBefore::OtherProgram, true},
+        {"the owner activated by a taskbar", FocusBefore::OtherWindow, false},
+    };
+    const ForeignWindow program(QRect(700, 700, 300, 200), 0x3366CC);
+    SettledDesktop(); // the window manager has taken it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog first;
+        QDialog second;
+        first.setWindowTitle("first");
+        second.setWindowTitle("second");
+        first.setGeometry(100, 400, 250, 120);
+        second.setGeometry(400, 400, 250, 120);
+        platform::OpenModal(first, &owner, nullptr);
+        platform::OpenModal(second, &first, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+        SettledDesktop();
+        if (c.before == FocusBefore::OtherWindow) {
+            Click(*otherButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 5000));
+        } else {
+            lmd::test::Click(program.ScreenRect().center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return SettledDesktop().active == program.Id(); }, 5000));
+        }
+        if (c.byClick)
+            Click(owner);
+        else
+            Xdotool({"windowactivate", QString::number(platform::CurrentXWindow(owner))});
+        {
+            SCOPED_TRACE("the owner brought forward");
+            ExpectFocusIn(second);
+        }
+
+        Xdotool({"key", "Escape"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !second.isVisible(); }, 5000));
+        {
+            SCOPED_TRACE("the newest dialog ended");
+            ExpectFocusIn(first);
+        }
+        EXPECT_FALSE(owner.isEnabled());
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !first.isVisible(); }, 5000)) << "the key did not reach it";
+        EXPECT_TRUE(owner.isEnabled());
+    }
+    EXPECT_EQ(ownerClicks, 0);
+}
+
+// A window the owner owns (an alarm popup) opens while a modal run keeps the
+// owner disabled and takes the focus; a real click on its button closes it
+// (hidden, or destroyed as its owner does with a popup). The dialog that
+// waits takes the focus, never the owner nor the window of another program
+// that the user left before; so also after a click on the owner first.
+TEST_F(ModalRunTest, AWindowThatClosesWhileADialogWaitsHandsTheFocusToTheDialog)
+{
+    struct Case
+    {
+        const char* name;
+        bool clickOnTheOwner; // before the popup opens
+        bool destroyed;       // else hidden
+    };
+    const Case cases[] = {
+        {"hidden", false, false},
+        {"destroyed", false, true},
+        {"hidden, after a click on the owner", true, false},
+        {"destroyed, after a click on the owner", true, true},
+    };
+    const ForeignWindow program(QRect(700, 700, 300, 200), 0x3366CC);
+    SettledDesktop(); // the window manager has taken it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmd::test::Click(program.ScreenRect().center()); // the user worked in another program before
+        ASSERT_TRUE(QTest::qWaitFor([&] { return SettledDesktop().active == program.Id(); }, 5000));
+        platform::OpenModal(dialog, &owner, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (c.clickOnTheOwner) {
+            Click(owner);
+            SCOPED_TRACE("the owner clicked");
+            ExpectFocusIn(dialog);
+        }
+
+        auto popup = std::make_unique<QDialog>();
+        popup->setGeometry(100, 300, 200, 80);
+        auto* const close = new QPushButton("close", popup.get());
+        close->setGeometry(20, 20, 120, 40);
+        QObject::connect(
+            close, &QPushButton::clicked, popup.get(),
+            [&] {
+                if (c.destroyed)
+                    popup.reset();
+                else
+                    popup->hide();
+            },
+            Qt::QueuedConnection);
+        platform::SetOwner(*popup, owner);
+        popup->show();
+        popup->raise();
+        popup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.get()));
+        {
+            SCOPED_TRACE("the popup open");
+            ExpectFocusIn(*popup);
+        }
+        Click(*close);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popup || !popup->isVisible(); }, 5000));
+        {
+            SCOPED_TRACE("the popup closed");
+            ExpectFocusIn(dialog);
+        }
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000)) << "the key did not reach it";
+        EXPECT_TRUE(owner.isEnabled());
     }
     EXPECT_EQ(ownerClicks, 0);
 }

@@ -3,6 +3,9 @@
 #include "platform/window_region.h"
 #include "platform/x11_window.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -15,7 +18,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xatom.h>
@@ -220,6 +225,16 @@ public:
     PaintingHeld(const PaintingHeld&) = delete;
     PaintingHeld& operator=(const PaintingHeld&) = delete;
 
+    // Paints the whole window now, as at the start of the hold.
+    void Repaint()
+    {
+        if (!window_ || !wasEnabled_)
+            return;
+        window_->setUpdatesEnabled(true);
+        window_->repaint();
+        window_->setUpdatesEnabled(false);
+    }
+
 private:
     const QPointer<QWidget> window_;
     const bool wasEnabled_;
@@ -337,6 +352,47 @@ private:
     std::size_t shownCount_ = 0;
 };
 
+// Whether an X window has come into view in part (an expose event), for as
+// long as this lives. The X server keeps no content for a part of a window out
+// of view: such a part shows, when it comes into view, what was there before,
+// until the window paints it.
+class Exposures final : public QAbstractNativeEventFilter
+{
+public:
+    explicit Exposures(::Window id) : id_(id)
+    {
+        if (QCoreApplication* const application = QCoreApplication::instance())
+            application->installNativeEventFilter(this);
+    }
+
+    ~Exposures() override
+    {
+        if (QCoreApplication* const application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    Exposures(const Exposures&) = delete;
+    Exposures& operator=(const Exposures&) = delete;
+
+    // Whether the window has come into view since the last call.
+    bool Take() { return std::exchange(exposed_, false); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* const event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_EXPOSE &&
+            reinterpret_cast<const xcb_expose_event_t*>(event)->window == id_)
+            exposed_ = true;
+        return false; // the window hears of it too
+    }
+
+private:
+    const ::Window id_;
+    bool exposed_ = false;
+};
+
 // Looks at a screen rectangle, as the X server shows it once it has carried
 // out every request sent so far, within kCaptureBehindLimitMs from the start.
 class Watch
@@ -360,19 +416,29 @@ private:
     QElapsedTimer clock_;
 };
 
-// Waits until the screen shows the marked window (Mark::ShownIn): false when
-// it does not in time (the window wholly covered, a compositing manager that
-// does not paint).
-bool AwaitMark(const Watch& watch, const Look& before, Mark& mark)
+enum class Seen
+{
+    kMark,     // the screen shows the marked window
+    kExposure, // the window came into view meanwhile
+    kNothing,  // neither, in time
+};
+
+// Waits until the screen shows the marked window (Mark::ShownIn) or the window
+// comes into view in part (where it then shows neither its content nor its
+// mark, whatever a look shows: an exposure by the time of a look comes first).
+Seen AwaitMark(const Watch& watch, const Look& before, Mark& mark, Exposures& exposures)
 {
     for (;;) {
         const Look now = watch.Now();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // those sent before the look
+        if (exposures.Take())
+            return Seen::kExposure;
         if (now.picture.isNull())
-            return false;
+            return Seen::kNothing;
         if (mark.ShownIn(now, before))
-            return true;
+            return Seen::kMark;
         if (watch.Expired())
-            return false;
+            return Seen::kNothing;
         ProcessEventsFor(kLookStepMs);
     }
 }
@@ -425,21 +491,35 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     if (!display || !id)
         return std::nullopt; // no way to take the window's pixels away
 
-    // The window keeps its content and shape, shows it whole and marked.
+    // The window keeps its content and shape, shows it whole and marked. Where
+    // it comes into view meanwhile (a window manager that gives the frame the
+    // window's shape back only now after a capture just before), it has not
+    // shown that content: it is painted and marked anew.
     const QPointer<QWidget> alive(&window);
-    const PaintingHeld painting(window);
+    Exposures exposures(id);
+    PaintingHeld painting(window);
     const WindowShapeHeld shape(window);
     const Watch watch(display, visible);
-    const Look before = watch.Now();
-    if (before.picture.isNull())
-        return std::nullopt;
     std::optional<OpacityOverride> opacity;
     if (CompositingManagerRuns()) {
         opacity.emplace(display, id);
         opacity->Set(kOpaque);
     }
-    Mark mark(display, id, window.geometry().topLeft(), pixels, before);
-    if (mark.IsNull() || !AwaitMark(watch, before, mark) || !alive)
+    std::optional<Mark> mark;
+    for (Seen seen = Seen::kExposure; seen != Seen::kMark;) {
+        if (seen == Seen::kNothing || !alive)
+            return std::nullopt;
+        if (mark)
+            painting.Repaint();
+        const Look before = watch.Now();
+        if (before.picture.isNull())
+            return std::nullopt;
+        mark.emplace(display, id, window.geometry().topLeft(), pixels, before);
+        if (mark->IsNull())
+            return std::nullopt;
+        seen = AwaitMark(watch, before, *mark, exposures);
+    }
+    if (!alive)
         return std::nullopt;
 
     // Then it gives up its pixels until the picture is taken.
@@ -447,7 +527,7 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     const WindowPixelsHidden hidden(window);
     if (opacity)
         opacity->Set(0);
-    const QImage picture = AwaitDeparture(watch, frame, pixels, mark);
+    const QImage picture = AwaitDeparture(watch, frame, pixels, *mark);
     if (picture.isNull())
         return std::nullopt;
     return ToSurface(area, picture, visible);

@@ -30,7 +30,11 @@ inline constexpr int kCaptureBehindLimitMs = 1000;
 //    put back with the lowest bit of each colour turned over (under a
 //    compositing manager it is painted opaque meanwhile, so that the screen
 //    shows these colours as they are); the capture waits until the screen shows
-//    them;
+//    them. A part of the window that comes into view meanwhile (a window
+//    manager that gives its frame the window's shape back only now, after a
+//    capture just before) shows what was there before, neither the content
+//    nor the mark, and the X server reads it so: the window is then painted
+//    and marked anew;
 //  - then its bounding shape is held empty (WindowPixelsHidden: a region set on
 //    it meanwhile takes effect afterwards) and, where a compositing manager
 //    runs (it paints the screen from its own copy of each window and may not

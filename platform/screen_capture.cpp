@@ -394,26 +394,40 @@ private:
 };
 
 // Looks at a screen rectangle, as the X server shows it once it has carried
-// out every request sent so far, within kCaptureBehindLimitMs from the start.
+// out every request sent so far, for as long as the capture moves on: up to
+// kCaptureBehindLimitMs after the first look since its start or its last step
+// forward (Step), and kCaptureBehindMostMs in all. (What the capture does
+// between a step and that look, and the look itself, which waits for the X
+// server, take long on a busy machine.)
 class Watch
 {
 public:
     Watch(Display* display, const QRect& rect) : display_(display), rect_(rect) { clock_.start(); }
 
     // The rectangle now; a null picture when it cannot be read.
-    Look Now() const
+    Look Now()
     {
         XSync(display_, False);
-        return {Grab(rect_), rect_.topLeft()};
+        Look look{Grab(rect_), rect_.topLeft()};
+        if (std::exchange(stepped_, false))
+            lookedAt_ = clock_.elapsed();
+        return look;
     }
 
     qint64 Elapsed() const { return clock_.elapsed(); }
-    bool Expired() const { return clock_.elapsed() >= kCaptureBehindLimitMs; }
+    void Step() { stepped_ = true; }
+    bool Expired() const
+    {
+        const qint64 now = clock_.elapsed();
+        return now - lookedAt_ >= kCaptureBehindLimitMs || now >= kCaptureBehindMostMs;
+    }
 
 private:
     Display* const display_;
     const QRect rect_;
     QElapsedTimer clock_;
+    bool stepped_ = true;
+    qint64 lookedAt_ = 0; // the first look since the last step
 };
 
 enum class Seen
@@ -426,7 +440,7 @@ enum class Seen
 // Waits until the screen shows the marked window (Mark::ShownIn) or the window
 // comes into view in part (where it then shows neither its content nor its
 // mark, whatever a look shows: an exposure by the time of a look comes first).
-Seen AwaitMark(const Watch& watch, const Look& before, Mark& mark, Exposures& exposures)
+Seen AwaitMark(Watch& watch, const Look& before, Mark& mark, Exposures& exposures)
 {
     for (;;) {
         const Look now = watch.Now();
@@ -446,18 +460,27 @@ Seen AwaitMark(const Watch& watch, const Look& before, Mark& mark, Exposures& ex
 // Waits until the marked window has left the screen and the area has settled:
 // the marked pixels show other colours, no frame around the window covers any
 // of its pixels, and the area has stayed the same for kQuietMs (the windows
-// below have repainted). The area then; null when the window does not leave
-// in time, the last look when it left but the area never stopped changing.
-QImage AwaitDeparture(const Watch& watch, const Frame& frame, const QRegion& pixels, const Mark& mark)
+// below have repainted). The frame's leaving and the marked pixels' are steps
+// forward. The area then; null when the window does not leave in time, the
+// last look when it left but the area never stopped changing.
+QImage AwaitDeparture(Watch& watch, const Frame& frame, const QRegion& pixels, const Mark& mark)
 {
     Look last;
     qint64 settledSince = -1; // when the looks began to agree, gone
+    bool covered = false;
+    bool gone = false;
     for (;;) {
         Look now = watch.Now();
         if (now.picture.isNull())
             return {};
         const qint64 at = watch.Elapsed();
-        if (frame.Covers(pixels) || !mark.GoneFrom(now))
+        const bool coveredNow = frame.Covers(pixels);
+        const bool goneNow = mark.GoneFrom(now);
+        if ((covered && !coveredNow) || (goneNow && !gone))
+            watch.Step();
+        covered = coveredNow;
+        gone = goneNow;
+        if (covered || !gone)
             settledSince = -1;
         else if (settledSince < 0 || now.picture != last.picture)
             settledSince = at;
@@ -499,7 +522,7 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     Exposures exposures(id);
     PaintingHeld painting(window);
     const WindowShapeHeld shape(window);
-    const Watch watch(display, visible);
+    Watch watch(display, visible);
     std::optional<OpacityOverride> opacity;
     if (CompositingManagerRuns()) {
         opacity.emplace(display, id);
@@ -509,8 +532,10 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     for (Seen seen = Seen::kExposure; seen != Seen::kMark;) {
         if (seen == Seen::kNothing || !alive)
             return std::nullopt;
-        if (mark)
+        if (mark) {
+            watch.Step();
             painting.Repaint();
+        }
         const Look before = watch.Now();
         if (before.picture.isNull())
             return std::nullopt;
@@ -521,6 +546,7 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     }
     if (!alive)
         return std::nullopt;
+    watch.Step();
 
     // Then it gives up its pixels until the picture is taken.
     const Frame frame(display, id);

@@ -15,12 +15,18 @@ namespace platform {
 // empty surface.
 Surface CaptureScreen(const QRect& area);
 
-// The longest CaptureBehind waits for a window's pixels to leave the screen.
+// The longest CaptureBehind waits for its next step while a window's pixels
+// come and go, and the longest it takes in all.
 inline constexpr int kCaptureBehindLimitMs = 1000;
+inline constexpr int kCaptureBehindMostMs = 3000;
 
 // The screen rectangle as it is behind `window`, as CaptureScreen gives it, or
-// nothing when the window's pixels cannot be seen to leave the screen within
-// kCaptureBehindLimitMs.
+// nothing when the window's pixels cannot be seen to leave the screen in time:
+// within kCaptureBehindLimitMs of the start and of each step forward (the
+// window shows marked, comes into view, its frame or its marked pixels leave),
+// and kCaptureBehindMostMs in all. On a busy machine, where the X server, the
+// window manager and a compositing manager answer late, a capture that moves
+// on goes on.
 //
 // A visible window that meets the area gives up its pixels but stays mapped, so
 // that it keeps its place among the windows and the windows it owns stay above

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/owned_windows.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,17 +23,22 @@ using namespace platform;
 
 namespace {
 
-// The window frame around the client area: a fixed dialog frame and a caption.
+// The window frame around the client area: a fixed dialog frame and a caption,
+// at the desktop's scale.
 int FrameWidth()
 {
-    return GetSystemMetrics(SM_CXFIXEDFRAME);
+    return Scaled(GetSystemMetrics(SM_CXFIXEDFRAME));
 }
 int CaptionHeight()
 {
-    return GetSystemMetrics(SM_CYCAPTION);
+    return Scaled(GetSystemMetrics(SM_CYCAPTION));
 }
 
-constexpr int kCornerSize = 20;
+// The rounded corners' size, 20 pixels at 96 dpi.
+int CornerSize()
+{
+    return Scaled(20);
+}
 
 } // namespace
 
@@ -113,7 +119,7 @@ void CAlarmDlg::OnCreate()
 {
     // A rounded window: 20 by 20 corners over the whole window, caption included.
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, width(), height()), kCornerSize / 2.0, kCornerSize / 2.0);
+    path.addRoundedRect(QRectF(0, 0, width(), height()), CornerSize() / 2.0, CornerSize() / 2.0);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
@@ -137,9 +143,9 @@ void CAlarmDlg::OnInitDialog()
     m_editMessage->SetBackgroundColor(m_crBack);
     m_editMessage->SetTextColor(AlarmTextColor(m_crBack, m_nDarkThreshold));
 
-    m_fontSmall = WindowsFont(QStringLiteral("Meiryo UI"), 10);
-    m_fontLarge = WindowsFont(QStringLiteral("Meiryo UI"), 15);
-    m_fontCaption = WindowsFont(QStringLiteral("Meiryo UI"), 9);
+    m_fontSmall = ScaledFont(WindowsFont(QStringLiteral("Meiryo UI"), 10));
+    m_fontLarge = ScaledFont(WindowsFont(QStringLiteral("Meiryo UI"), 15));
+    m_fontCaption = ScaledFont(WindowsFont(QStringLiteral("Meiryo UI"), 9));
     TimeLine()->setFont(m_fontSmall);
     m_editMessage->setFont(m_fontLarge);
 
@@ -148,10 +154,10 @@ void CAlarmDlg::OnInitDialog()
         list->addItem(QString::fromUtf8(choice.text));
     list->setCurrentIndex(0);
 
-    m_btnSnooze->SetButtonBitmap(LoadBitmap("IDB_BELL"));
+    m_btnSnooze->SetButtonBitmap(LoadScaledBitmap("IDB_BELL"));
     m_btnSnooze->SetShade(CShadeButtonVq::SHS_SOFTBUMP, 8, 10, 0, 0);
     m_btnSnooze->SetFlat(false);
-    m_btnClose->SetButtonBitmap(LoadBitmap("IDB_CLOSE"));
+    m_btnClose->SetButtonBitmap(LoadScaledBitmap("IDB_CLOSE"));
     m_btnClose->SetShade(CShadeButtonVq::SHS_METAL, 8, 10, 0, 0);
     m_btnClose->SetFlat(false);
 
@@ -212,13 +218,13 @@ void CAlarmDlg::paintEvent(QPaintEvent*)
                      SysQColor(isActiveWindow() ? COLOR_GRADIENTACTIVECAPTION : COLOR_INACTIVECAPTION));
     painter.setFont(m_fontCaption);
     painter.setPen(SysQColor(isActiveWindow() ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    painter.drawText(caption.adjusted(kCornerSize / 2, 0, 0, 0),
+    painter.drawText(caption.adjusted(CornerSize() / 2, 0, 0, 0),
                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, windowTitle());
     painter.setPen(SysQColor(COLOR_ACTIVEBORDER));
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerSize / 2.0,
-                            kCornerSize / 2.0);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerSize() / 2.0,
+                            CornerSize() / 2.0);
 }
 
 void CAlarmDlg::mousePressEvent(QMouseEvent* event)

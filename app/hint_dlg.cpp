@@ -1,6 +1,7 @@
 #include "app/hint_dlg.h"
 
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int IDOK = 1;
 constexpr int IDC_STATIC = -1;
-constexpr int kIconSize = 32;
+constexpr int kIconSize = 32;      // at 96 dpi
 constexpr int kRightMarginDlu = 7; // right of the OK button
 
 bool& SuppressedFlag()
@@ -89,7 +90,8 @@ void CHintDlg::OnInitDialog()
     SetPictures();
     WidenTexts();
     if (auto* icon = m_controls.ItemAs<QLabel>(IDC_STATIC_ICON))
-        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(kIconSize, kIconSize));
+        icon->setPixmap(
+            platform::ScaledIconPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation), kIconSize));
     UpdateData(false);
 }
 
@@ -121,7 +123,7 @@ void CHintDlg::SetPictures()
         auto* label = qobject_cast<QLabel*>(children[i]);
         if (control.kind != platform::ControlKind::Picture || control.text.isEmpty() || !label)
             continue;
-        const QPixmap picture = QPixmap::fromImage(platform::LoadBitmap(control.text));
+        const QPixmap picture = QPixmap::fromImage(platform::LoadScaledBitmap(control.text));
         label->setPixmap(picture);
         label->resize(picture.size());
     }

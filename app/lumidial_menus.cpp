@@ -74,10 +74,12 @@ void AddCommand(QMenu& menu, int id, const QString& text)
     menu.addAction(text)->setData(id);
 }
 
+// The item's picture at the desktop's scale, where the menu's icon column
+// (the style's small icon size) has grown with it.
 void SetPicture(QAction& action, const char* picture)
 {
     if (picture)
-        action.setIcon(QIcon(QPixmap::fromImage(platform::LoadBitmap(picture))));
+        action.setIcon(QIcon(QPixmap::fromImage(platform::LoadScaledBitmap(picture))));
 }
 
 // Builds a menu from its table; the pictures are loaded now and go with the menu.

@@ -3,6 +3,7 @@
 #include "app/lumidial.h"
 #include "platform/gl.h"
 #include "platform/loaded_modules.h"
+#include "platform/ui_scale.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -189,10 +190,11 @@ void EndWithoutDisplay()
 int main(int argc, char** argv)
 {
     // The clock reads the desktop behind it and works in device pixels: X11,
-    // no high-DPI scaling.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // no high-DPI scaling; its other windows follow the desktop's scale.
+    const platform::QtStartEnvironment startEnvironment;
     QApplication application(argc, argv);
+    startEnvironment.RestoreUsers();
+    platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);
     std::atexit(&EndWithoutDisplay); // after glutInit, so it runs before freeglut's own handler
     const TerminationSignals quitOnSignal;

@@ -152,18 +152,21 @@ function(lmd_add_test_folder library)
   endif()
 endfunction()
 
-# lmd_add_desktop_tests(<executable> <library> FILTER <gtest filter>)
+# lmd_add_desktop_tests(<executable> <library> FILTER <gtest filter> [DESKTOPS <desktop>...])
 # Runs the window tests of a gui executable that the filter selects once more
-# under each of the other test desktops (scripts/lib/desktops.sh): openbox with
-# xcompmgr, and xfwm4 with its compositor. Each desktop has an X display of its
-# own, which tests/support/run_test picks from LMD_TEST_DESKTOP; the tests keep
-# their names with "@<desktop>" after them and take turns on their display.
-# Their label is one word, "gui-<desktop>" (a list of labels would come apart,
-# and the properties after it with it, in the discovery's property list);
-# ctest -L takes a pattern, so -L gui selects them too.
+# under each of the other test desktops (scripts/lib/desktops.sh; by default
+# xcompmgr, openbox with a compositing manager, and xfwm4 with its compositor).
+# Each desktop has an X display of its own, which tests/support/run_test picks
+# from LMD_TEST_DESKTOP; the tests keep their names with "@<desktop>" after them
+# and take turns on their display. Their label is one word, "gui-<desktop>" (a
+# list of labels would come apart, and the properties after it with it, in the
+# discovery's property list); ctest -L takes a pattern, so -L gui selects them too.
 function(lmd_add_desktop_tests executable library)
-  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
-  foreach(desktop IN ITEMS xcompmgr xfwm4)
+  cmake_parse_arguments(ARG "" "FILTER" "DESKTOPS" ${ARGN})
+  if(NOT ARG_DESKTOPS)
+    set(ARG_DESKTOPS xcompmgr xfwm4)
+  endif()
+  foreach(desktop IN LISTS ARG_DESKTOPS)
     gtest_discover_tests(${executable}
       TEST_PREFIX "${library}."
       TEST_SUFFIX "@${desktop}"
@@ -173,4 +176,13 @@ function(lmd_add_desktop_tests executable library)
       PROPERTIES LABELS gui-${desktop} RESOURCE_LOCK x11display-${desktop}
                  ENVIRONMENT LMD_TEST_DESKTOP=${desktop})
   endforeach()
+endfunction()
+
+# lmd_add_dpi_tests(<executable> <library> FILTER <gtest filter>)
+# The windows that the filter's tests show, once more on desktops at 150 % and
+# 200 % (Xft.dpi 144 and 192; labels gui-dpi144 and gui-dpi192), where they must
+# show at the desktop's scale (platform/ui_scale.h).
+function(lmd_add_dpi_tests executable library)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  lmd_add_desktop_tests(${executable} ${library} FILTER "${ARG_FILTER}" DESKTOPS dpi144 dpi192)
 endfunction()

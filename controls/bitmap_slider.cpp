@@ -2,6 +2,7 @@
 
 #include "controls/button_vq.h"
 #include "controls/gdi_draw.h"
+#include "platform/ui_scale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,15 +12,21 @@
 
 namespace {
 
-// A masked picture ready to draw: its own pixels where the mask is clear,
-// transparent where it is set (as the mask ANDed and the picture ORed).
-QImage Composed(const QImage& picture, const QImage& mask)
+// A thumb picture at the desktop's scale, transparent where the picture has
+// the colour of its top-left pixel; drawn opaque, those pixels are black (as
+// the mask leaves them). Null without the picture.
+QImage ThumbPicture(const platform::ResourceId& id, bool transparent)
 {
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-    QImage alpha = mask;
-    alpha.invertPixels();
-    out.setAlphaChannel(alpha.convertToFormat(QImage::Format_Grayscale8));
-    return out;
+    const QImage plain = platform::LoadBitmap(id);
+    if (plain.isNull())
+        return plain;
+    const QImage keyed = platform::LoadScaledKeyedBitmap(id, plain.pixel(0, 0));
+    if (transparent)
+        return keyed;
+    QImage opaque(keyed.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    QPainter(&opaque).drawImage(0, 0, keyed);
+    return opaque;
 }
 
 } // namespace
@@ -48,8 +55,8 @@ bool CBitmapSlider::CreateMask(QImage& bitmap, QImage& mask)
 
 bool CBitmapSlider::SetChannelBitmaps(const platform::ResourceId& channel, const platform::ResourceId& active)
 {
-    QImage picture = platform::LoadBitmap(channel);
-    QImage activePicture = platform::LoadBitmap(active);
+    QImage picture = platform::LoadScaledBitmap(channel);
+    QImage activePicture = platform::LoadScaledBitmap(active);
     if (picture.isNull() || activePicture.isNull())
         return false;
     m_bmChannel = std::move(picture);
@@ -66,14 +73,12 @@ bool CBitmapSlider::SetChannelBitmaps(const platform::ResourceId& channel, const
 bool CBitmapSlider::SetThumbBitmaps(const platform::ResourceId& thumb, const platform::ResourceId& active,
                                     bool transparent)
 {
-    QImage picture = platform::LoadBitmap(thumb);
-    QImage activePicture = platform::LoadBitmap(active);
-    QImage mask;
-    QImage activeMask;
-    if (!CreateMask(picture, mask) || !CreateMask(activePicture, activeMask))
+    QImage picture = ThumbPicture(thumb, transparent);
+    QImage activePicture = ThumbPicture(active, transparent);
+    if (picture.isNull() || activePicture.isNull())
         return false;
-    m_bmThumb = transparent ? Composed(picture, mask) : picture;
-    m_bmThumbActive = transparent ? Composed(activePicture, activeMask) : activePicture;
+    m_bmThumb = std::move(picture);
+    m_bmThumbActive = std::move(activePicture);
     m_bThumbActive = true;
     m_nThumbWidth = m_bmThumb.width();
     m_nThumbHeight = m_bmThumb.height();
@@ -100,10 +105,10 @@ void CBitmapSlider::SetPos(int position)
 
 void CBitmapSlider::SetMargins(int left, int top, int right, int bottom)
 {
-    m_nMarginLeft = left;
-    m_nMarginTop = top;
-    m_nMarginRight = right;
-    m_nMarginBottom = bottom;
+    m_nMarginLeft = platform::Scaled(left);
+    m_nMarginTop = platform::Scaled(top);
+    m_nMarginRight = platform::Scaled(right);
+    m_nMarginBottom = platform::Scaled(bottom);
     update();
 }
 
@@ -123,7 +128,8 @@ int CBitmapSlider::Pos2Pixel(int position) const
 {
     const int travel = Length() - MarginAfter() - ThumbLength() - MarginBefore();
     // An empty range keeps the thumb at its start rather than dividing by zero.
-    const double fraction = m_nMax == m_nMin ? 0.0 : static_cast<double>(position - m_nMin) / (m_nMax - m_nMin);
+    const double fraction =
+        m_nMax == m_nMin ? 0.0 : static_cast<double>(position - m_nMin) / (m_nMax - m_nMin);
     return ThumbLength() / 2 + MarginBefore() + static_cast<int>(travel * fraction);
 }
 
@@ -140,8 +146,8 @@ void CBitmapSlider::MoveThumb(int cursor)
     const int travel = Length() - MarginBefore() - ThumbLength() - MarginAfter();
     const int position =
         travel <= 0 ? m_nMin
-                    : static_cast<int>(static_cast<double>(centre - ThumbLength() / 2 - MarginBefore()) / travel *
-                                           (m_nMax - m_nMin) +
+                    : static_cast<int>(static_cast<double>(centre - ThumbLength() / 2 - MarginBefore()) /
+                                           travel * (m_nMax - m_nMin) +
                                        m_nMin);
     m_nPos = std::max(m_nMin, std::min(position, m_nMax));
     update();

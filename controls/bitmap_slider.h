@@ -6,6 +6,10 @@
 // is held). The thumb keeps the margins from the edges; the position maps
 // linearly onto the pixels between them.
 //
+// Pictures and margins are at the desktop's scale (platform/ui_scale.h): the
+// pictures as drawn for it, the thumb's transparent colour taken out before
+// it is resampled; margins are given in pixels at 96 dpi.
+//
 // Moves are posted to the owner (Notify, queued): WM_BITMAPSLIDER_MOVING while
 // the thumb is dragged and the position changes, WM_BITMAPSLIDER_MOVED when the
 // button is released on the slider or a key moved it; each carries the control
@@ -33,7 +37,8 @@ public:
     bool SetChannelBitmaps(const platform::ResourceId& channel, const platform::ResourceId& active);
     // Loads the thumb pictures (both or neither); transparent draws them
     // through their masks. False when either cannot be loaded.
-    bool SetThumbBitmaps(const platform::ResourceId& thumb, const platform::ResourceId& active, bool transparent);
+    bool SetThumbBitmaps(const platform::ResourceId& thumb, const platform::ResourceId& active,
+                         bool transparent);
 
     void SetRange(int minimum, int maximum);
     int GetRangeMin() const { return m_nMin; }
@@ -41,6 +46,7 @@ public:
     // Limited to the range; repaints.
     void SetPos(int position);
     int GetPos() const { return m_nPos; }
+    // In pixels at 96 dpi.
     void SetMargins(int left, int top, int right, int bottom);
     void SetPageSize(int page) { m_nPage = page; }
     void DrawFocusRect(bool draw);

@@ -2,6 +2,7 @@
 
 #include "controls/gdi_draw.h"
 #include "platform/dialog.h"
+#include "platform/ui_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,7 +35,9 @@ QImage Silhouette(const QImage& onWhite, COLORREF colour)
 
 } // namespace
 
-CButtonVq::CButtonVq(const QString& text, QWidget* parent, bool defaultButton) : QPushButton(text, parent)
+CButtonVq::CButtonVq(const QString& text, QWidget* parent, bool defaultButton)
+    : QPushButton(text, parent), m_ptImageOrg(platform::Scaled(QPoint(3, 3))),
+      m_ptPressedOffset(platform::Scaled(QPoint(1, 1))), m_nFocusInset(platform::Scaled(3))
 {
     SetDefaultColors();
     setDefault(defaultButton);
@@ -146,7 +149,9 @@ void CButtonVq::DrawItem(QPainter& painter)
         DrawTheText(painter, title, itemRect, captionRect, m_bIsPressed, m_bIsDisabled);
 
     if (m_bIsFocused && (!m_bIsFlat || m_bDrawFlatFocus))
-        controls::DrawFocusRect(painter, itemRect.adjusted(3, 3, -3, -3), Sys(platform::COLOR_BTNTEXT));
+        controls::DrawFocusRect(
+            painter, itemRect.adjusted(m_nFocusInset, m_nFocusInset, -m_nFocusInset, -m_nFocusInset),
+            Sys(platform::COLOR_BTNTEXT));
 }
 
 void CButtonVq::OnDrawBackground(QPainter& painter, QRect& rect)
@@ -188,6 +193,17 @@ void CButtonVq::OnDrawBorder(QPainter& painter, const QRect& rect)
                        Sys(COLOR_3DDKSHADOW));
     controls::Polyline(painter, {{left + 1, bottom - 2}, {right - 2, bottom - 2}, {right - 2, top}},
                        Sys(COLOR_BTNSHADOW));
+}
+
+QRect CButtonVq::TextRect() const
+{
+    QRect item = rect();
+    if (!m_bIsFlat && (hasFocus() || isDefault())) // the default frame, as OnDrawBackground draws it
+        item.adjust(1, 1, -1, -1);
+    QRect caption = item;
+    if (!m_bitmap.isNull())
+        PrepareImageRect(!text().isEmpty(), item, caption, false);
+    return caption;
 }
 
 QRect CButtonVq::PrepareImageRect(bool hasText, const QRect& itemRect, QRect& captionRect, bool pressed) const
@@ -304,7 +320,8 @@ void CButtonVq::OnClicked()
         return;
     const unsigned id = popup->TrackPopupMenu(mapToGlobal(QPoint(0, height())), *this);
     if (id != 0)
-        QMetaObject::invokeMethod(this, [this, id] { emit MenuCommand(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit MenuCommand(id); }, Qt::QueuedConnection);
 }
 
 void CButtonVq::OnMeasureItem(MEASUREITEMSTRUCT& measure)

@@ -5,6 +5,8 @@
 // always drawn. The picture is shown beside the text (or centred without text)
 // with white as its transparent colour, and embossed while the button is
 // disabled. Pressing shifts picture and text by one pixel right and down.
+// Those distances follow the desktop's scale (platform/ui_scale.h); give it a
+// picture drawn at the scale (LoadScaledBitmap).
 // A button can hold a menu: a click then shows the menu's first popup under
 // the button, and the command chosen there is posted back (MenuCommand).
 #include "controls/tav_menu.h"
@@ -79,6 +81,12 @@ public:
     void OnDrawItem(const DRAWITEMSTRUCT& draw) override;
     platform::LRESULT OnMenuChar(QChar character, unsigned flags, CMenu* menu) override;
 
+    // Where the text goes when the button is not pressed: the button less its
+    // default frame and its picture.
+    QRect TextRect() const;
+    // The picture's size (empty without a picture).
+    QSize BitmapSize() const { return m_bitmap.size(); }
+
     // True while the mouse is over a flat button.
     bool IsHovered() const { return m_bMouseOnButton; }
     bool IsDefaultButton() const { return isDefault(); }
@@ -120,8 +128,12 @@ private:
     void OnClicked();
 
     bool m_bShowDisabledBitmap = true;
-    QPoint m_ptImageOrg{3, 3};
-    QPoint m_ptPressedOffset{1, 1};
+    // The picture's distance from the left edge, the shift of a pressed
+    // button's picture and text, and the focus rectangle's inset: 3, 1 and 3
+    // pixels at 96 dpi, at the desktop's scale.
+    QPoint m_ptImageOrg;
+    QPoint m_ptPressedOffset;
+    int m_nFocusInset;
     bool m_bIsFlat = true;
     bool m_bMouseOnButton = false;
     bool m_bIsPressed = false;

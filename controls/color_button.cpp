@@ -3,6 +3,7 @@
 #include "controls/colour_popup.h"
 #include "controls/gdi_draw.h"
 #include "platform/dialog.h"
+#include "platform/ui_scale.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -103,13 +104,13 @@ void CColorButton::paintEvent(QPaintEvent*)
     const bool selected = isDown() || m_bPopupActive;
     const bool focused = hasFocus() || m_bPopupActive;
     const bool disabled = !isEnabled();
-    const int edgeX = GetSystemMetrics(SM_CXEDGE);
-    const int edgeY = GetSystemMetrics(SM_CYEDGE);
+    const int edgeX = Scaled(GetSystemMetrics(SM_CXEDGE));
+    const int edgeY = Scaled(GetSystemMetrics(SM_CYEDGE));
 
     // 1-3. The push-button frame, the focus rectangle, the edge.
     QRect r = controls::DrawPushButtonFrame(painter, rect(), selected);
     if (selected)
-        r.translate(1, 1);
+        r.translate(Scaled(QPoint(1, 1)));
     if (focused)
         controls::DrawFocusRect(painter, r.adjusted(0, 0, -1, 0), GetSysColor(COLOR_BTNTEXT));
     r.adjust(edgeX, edgeY, -edgeX, -edgeY);
@@ -121,14 +122,15 @@ void CColorButton::paintEvent(QPaintEvent*)
     const QColor arrow = disabled ? SysQColor(COLOR_GRAYTEXT) : QColor(Qt::black);
     painter.setPen(arrow);
     painter.setBrush(arrow);
-    painter.drawPolygon(QPolygon({QPoint(d - 4, e - 1), QPoint(d, e - 1), QPoint(d - 2, e + 1)}),
+    painter.drawPolygon(QPolygon({QPoint(d - Scaled(4), e - Scaled(1)), QPoint(d, e - Scaled(1)),
+                                  QPoint(d - Scaled(2), e + Scaled(1))}),
                         Qt::WindingFill);
     painter.setBrush(Qt::NoBrush);
 
     // 5. The etched separator left of the arrow.
-    r.setRight(d - edgeX / 2 - 4 - 1);
+    r.setRight(d - edgeX / 2 - Scaled(4) - Scaled(1));
     controls::DrawEdge(painter, r, controls::EDGE_ETCHED, controls::BF_RIGHT);
-    r.setRight(r.right() - (2 * edgeX + 1));
+    r.setRight(r.right() - (2 * edgeX + Scaled(1)));
 
     // 6-7. The colour patch.
     COLORREF patch = m_Color == CLR_DEFAULT ? m_DefaultColor : m_Color;

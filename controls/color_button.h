@@ -9,7 +9,8 @@
 //   - choice cancelled:       WM_COLOR_CLOSEUP, WM_COLOR_CANCELLED (the colour
 //                             the popup was opened with)
 // Every notification is delivered at once (direct connection) and carries the
-// colour and the button's control id.
+// colour and the button's control id. The arrow, its separator and the edges
+// round the patch are drawn at the desktop's scale (platform/ui_scale.h).
 //
 // The default marker. The popup's default box ("自動" on the settings pages)
 // stands for "no colour of its own": it is reported as CLR_DEFAULT

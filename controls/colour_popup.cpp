@@ -4,6 +4,7 @@
 #include "controls/gdi_draw.h"
 #include "platform/dialog.h"
 #include "platform/owned_windows.h"
+#include "platform/ui_scale.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -124,11 +125,11 @@ QPoint FitPopupToScreen(const QRect& popup, const QRect& screen, int buttonHeigh
 CColourPopup::CColourPopup(QPoint screenPos, COLORREF colour, CColorButton* parent,
                            const QString& defaultText, const QString& customText)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint),
-      m_nMargin(platform::GetSystemMetrics(platform::SM_CXEDGE)),
-      m_nBoxSize(std::max(18, 2 * platform::GetSystemMetrics(platform::SM_CXEDGE) + 7)),
+      m_nMargin(platform::Scaled(platform::GetSystemMetrics(platform::SM_CXEDGE))),
+      m_nBoxSize(platform::Scaled(std::max(18, 2 * platform::GetSystemMetrics(platform::SM_CXEDGE) + 7))),
       m_strDefaultText(defaultText), m_strCustomText(customText),
-      m_Font(platform::WindowsFont(QStringLiteral("Meiryo UI"), 9)), m_crInitialColour(colour),
-      m_crColour(colour), m_pParent(parent)
+      m_Font(platform::ScaledFont(platform::WindowsFont(QStringLiteral("Meiryo UI"), 9))),
+      m_crInitialColour(colour), m_crColour(colour), m_pParent(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -164,7 +165,7 @@ void CColourPopup::SetWindowSize(QPoint screenPos)
         tw = std::max(metrics.horizontalAdvance(m_strDefaultText),
                       metrics.horizontalAdvance(m_strCustomText)) +
              2 * m;
-        th = metrics.height() + 4 * m + 2;
+        th = metrics.height() + 4 * m + platform::Scaled(2);
     }
     int width = 2 * m + kColourColumns * s;
     int height = 2 * m + kColourRows * s;

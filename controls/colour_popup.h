@@ -5,7 +5,8 @@
 // mouse and keyboard until a colour is chosen (click, Enter, Space) or the
 // choice is cancelled (a release outside it, Escape, the application losing
 // activation); it reports to its button through Notify and then closes and
-// deletes itself.
+// deletes itself. Its cells, margins and font are at the desktop's scale
+// (platform/ui_scale.h).
 #include "platform/surface.h"
 
 #include <QFont>

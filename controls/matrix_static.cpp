@@ -1,6 +1,7 @@
 #include "controls/matrix_static.h"
 
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 
 #include <QPainter>
 
@@ -38,7 +39,8 @@ void CMatrixStatic::SetGlyphBitmap(int bitmapId, int width, int height, int gapX
     m_nCharHeight = height;
     m_nGapX = gapX;
     m_nGapY = gapY;
-    m_strip = platform::LoadBitmap(bitmapId);
+    m_strip = platform::LoadBitmapDrawnForScale(bitmapId);
+    m_stripSize = platform::Scaled(platform::LoadBitmap(bitmapId).size());
     m_mapped = QImage();
     update();
 }
@@ -67,7 +69,7 @@ void CMatrixStatic::SetCharsPerLine(int n)
     if (m_nCharsPerLine == 0)
         m_nCharsPerLine = n;
     const int edge = 2 * frameWidth();
-    resize(n * CellWidth() + edge, contentsRect().height() + edge);
+    resize(platform::Scaled(n * CellWidth()) + edge, contentsRect().height() + edge);
 }
 
 void CMatrixStatic::SetLineCount(int n)
@@ -75,7 +77,7 @@ void CMatrixStatic::SetLineCount(int n)
     if (m_nLines == 0)
         m_nLines = n;
     const int edge = 2 * frameWidth();
-    resize(contentsRect().width() + edge, n * CellHeight() + edge);
+    resize(contentsRect().width() + edge, platform::Scaled(n * CellHeight()) + edge);
 }
 
 const QImage& CMatrixStatic::MappedStrip()
@@ -87,6 +89,8 @@ const QImage& CMatrixStatic::MappedStrip()
             {kStripBackground, m_crBackground},
         };
         m_mapped = CreateMappedBitmap(m_strip, map);
+        if (m_mapped.size() != m_stripSize)
+            m_mapped = m_mapped.scaled(m_stripSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return m_mapped;
 }
@@ -112,8 +116,9 @@ void CMatrixStatic::paintEvent(QPaintEvent* event)
         const int code = static_cast<signed char>(c.unicode() & 0xFF);
         if (code >= 32 && code < 128) {
             const int index = code - 32;
-            painter.drawImage(client.left() + x, client.top() + y, strip, index % 32 * cw, index / 32 * ch, cw,
-                              ch);
+            const QRect cell = platform::Scaled(QRect(x, y, cw, ch));
+            painter.drawImage(cell.translated(client.topLeft()), strip,
+                              platform::Scaled(QRect(index % 32 * cw, index / 32 * ch, cw, ch)));
         } // any other code leaves its cell in the background colour
         x += cw;
         if (++count != m_nCharsPerLine)

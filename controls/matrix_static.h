@@ -8,11 +8,17 @@
 //
 // The control has a 2-pixel sunken client edge; SetCharsPerLine and
 // SetLineCount size it so that its client area holds the cells exactly.
+//
+// Cell sizes are given in pixels at 96 dpi; the control shows them at the
+// desktop's scale (platform/ui_scale.h), from the strip drawn for the scale,
+// recoloured before it is resampled (once per colour change), so the three
+// colours are replaced exactly and the dots keep smooth edges in between.
 // Characters outside 32..127 show as blank cells in the background colour.
 #include "platform/surface.h"
 
 #include <QFrame>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <span>
 
@@ -64,6 +70,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A cell, and a cell's place in the strip or on the control, in 96-dpi pixels.
     int CellWidth() const { return m_nCharWidth + m_nGapX; }
     int CellHeight() const { return m_nCharHeight + m_nGapY; }
     // The strip in the current colours, made again only after a change.
@@ -80,6 +87,7 @@ private:
     int m_nGapY = 0;
     int m_nLines = 0;
     int m_nCharsPerLine = 0;
-    QImage m_strip;  // the resource as loaded
-    QImage m_mapped; // the strip recoloured; null when it must be made again
+    QImage m_strip;    // the resource as drawn for the desktop's scale
+    QSize m_stripSize; // the strip's size at the scale
+    QImage m_mapped;   // the strip recoloured; null when it must be made again
 };

@@ -1,5 +1,7 @@
 #include "controls/static_ex.h"
 
+#include "platform/ui_scale.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -72,13 +74,13 @@ void CStaticEx::DropAt(QPoint client, int radius, int height)
 
 void CStaticEx::mouseMoveEvent(QMouseEvent* event)
 {
-    DropAt(event->position().toPoint(), 2, 10);
+    DropAt(event->position().toPoint(), platform::Scaled(2), platform::Scaled(10));
     QWidget::mouseMoveEvent(event);
 }
 
 void CStaticEx::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        DropAt(event->position().toPoint(), 20, 200);
+        DropAt(event->position().toPoint(), platform::Scaled(20), platform::Scaled(200));
     QWidget::mousePressEvent(event);
 }

@@ -5,6 +5,11 @@
 // once per paint over two CDIBSectionLite buffers captured from the picture;
 // a 30 ms timer repaints it.
 //
+// The picture comes at the desktop's scale (platform/resources.h,
+// LoadScaledBitmap) and the water runs at its size; the mouse's drops are as
+// wide and as high as at 96 dpi times the scale, as the random drops, which
+// follow the picture's width.
+//
 // One tick counter is shared by every CStaticEx of the process: each timer tick
 // of any control counts it up, and a control drops a random drop on those of
 // its own ticks that make the count a multiple of 30 (every 0.9 s with one

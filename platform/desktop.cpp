@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include "platform/owned_windows.h"
+#include "platform/ui_scale.h"
 
 #include <QCursor>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <canberra.h>
 #include <condition_variable>
@@ -123,6 +125,16 @@ void PrepareMessageBox(QMessageBox& box, const QString& text, const QString& cap
         break;
     default:
         break;
+    }
+    // The style draws the box's icon 32 pixels square whatever the dpi: at the
+    // desktop's scale it is taken at its size there.
+    const QMessageBox::Icon icon = box.icon();
+    if (icon != QMessageBox::NoIcon && UiScale() != 1.0) {
+        const QStyle::StandardPixmap kind = icon == QMessageBox::Critical   ? QStyle::SP_MessageBoxCritical
+                                            : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
+                                            : icon == QMessageBox::Warning  ? QStyle::SP_MessageBoxWarning
+                                                                           : QStyle::SP_MessageBoxInformation;
+        box.setIconPixmap(ScaledIconPixmap(box.style()->standardIcon(kind, nullptr, &box), 32));
     }
     switch (style & 0xF) {
     case MB_OKCANCEL:
@@ -247,8 +259,8 @@ bool SystemDesktop::LockWorkstation()
     return true;
 }
 
-void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption, unsigned style,
-                                    std::function<void(int)> done)
+void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption,
+                                    unsigned style, std::function<void(int)> done)
 {
     const int answer = MessageBox(&owner, text, caption, style);
     if (done)
@@ -265,8 +277,8 @@ int SystemDesktop::MessageBox(QWidget* parent, const QString& text, const QStrin
     return Answer(box, style);
 }
 
-void SystemDesktop::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption, unsigned style,
-                                   std::function<void(int)> done)
+void SystemDesktop::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption,
+                                   unsigned style, std::function<void(int)> done)
 {
     auto* const holder = new MessageBoxHolder(owner); // owned by the owner, as its child
     QMessageBox& box = holder->Box();
@@ -328,7 +340,6 @@ int RecordingDesktop::MessageBox(QWidget*, const QString& text, const QString& c
     messageBoxes.push_back({text, caption, style});
     return messageBoxAnswer != 0 ? messageBoxAnswer : FirstButton(style);
 }
-
 
 QString RecordingDesktop::PicturesFolder()
 {

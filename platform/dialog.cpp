@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include "platform/crt.h"
+#include "platform/ui_scale.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -130,7 +132,8 @@ int FitLabelText(QLabel& label, const QRect& rect)
 void Place(QWidget* widget, const ControlTemplate& t)
 {
     QRect rect = MapDialogRect(t.rect);
-    if (auto* label = qobject_cast<QLabel*>(widget); label && t.kind == ControlKind::Static && !t.text.isEmpty())
+    if (auto* label = qobject_cast<QLabel*>(widget);
+        label && t.kind == ControlKind::Static && !t.text.isEmpty())
         rect.setHeight(FitLabelText(*label, rect));
     // A combo box's template height is that of its open list; closed it is one line.
     if (t.kind == ControlKind::ComboBox)
@@ -153,14 +156,25 @@ int LabelLines(const QFont& font, int height)
     return std::max(1, (height + lineSpacing / 2) / lineSpacing);
 }
 
+namespace {
+
+// units * base / divisor pixels at the scale, rounded to the nearest, halves
+// away from zero (at scale 1 exactly MulDiv(units, base, divisor)).
+int DialogUnitsToPixels(int units, int base, int divisor)
+{
+    return static_cast<int>(std::lround(units * base * UiScale() / divisor));
+}
+
+} // namespace
+
 int DluToPixelsX(int x)
 {
-    return crt::MulDiv(x, kDialogBaseX, 4);
+    return DialogUnitsToPixels(x, kDialogBaseX, 4);
 }
 
 int DluToPixelsY(int y)
 {
-    return crt::MulDiv(y, kDialogBaseY, 8);
+    return DialogUnitsToPixels(y, kDialogBaseY, 8);
 }
 
 QRect MapDialogRect(const QRect& dlu)
@@ -175,7 +189,7 @@ DialogControls::DialogControls(QWidget* dialog, const DialogTemplate& dialogTemp
     : dialog_(dialog), controls_(dialogTemplate.controls)
 {
     dialog_->setWindowTitle(dialogTemplate.caption);
-    dialog_->setFont(WindowsFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize));
+    dialog_->setFont(ScaledFont(WindowsFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize)));
     dialog_->setFixedSize(DluToPixelsX(dialogTemplate.size.width()),
                           DluToPixelsY(dialogTemplate.size.height()));
     QButtonGroup* group = nullptr;

@@ -3,9 +3,12 @@
 // kind, rectangle in dialog units, style bits, text), as a resource script would
 // describe it; BuildDialog turns the table into absolutely placed Qt widgets.
 //
-// Dialog units use the fixed base of "MS Shell Dlg" 8 at 96 dpi, 6 by 13 pixels:
-// x pixels = x * 6 / 4, y pixels = y * 13 / 8, rounded like MulDiv. Positions and
-// sizes are mapped separately, as dialog creation does.
+// Dialog units use the fixed base of "MS Shell Dlg" 8 at 96 dpi, 6 by 13 pixels,
+// times the desktop's scale s (platform/ui_scale.h): x pixels = x * 6 * s / 4,
+// y pixels = y * 13 * s / 8, rounded to the nearest like MulDiv (exactly MulDiv
+// at 96 dpi). Positions and sizes are mapped separately, as dialog creation
+// does. The dialog's font follows the same scale, so a template-built dialog
+// keeps its 96-dpi proportions on every desktop.
 //
 // Also here: data exchange between controls and variables (DDX_Check, DDX_Radio,
 // DDX_Text, ...), the fixed Windows 10 default system colours and metrics
@@ -100,8 +103,9 @@ struct DialogTemplate
 class DialogControls
 {
 public:
-    // Gives dialog its fixed client size, caption and font, and creates every
-    // control as a child of it, in template order (which is also the tab order).
+    // Gives dialog its fixed client size, caption and font (at the desktop's
+    // scale), and creates every control as a child of it, in template order
+    // (which is also the tab order).
     // Controls are visible; WS_DISABLED ones start disabled; only WS_TABSTOP
     // controls take focus from the Tab key.
     DialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate);
@@ -231,8 +235,9 @@ enum SystemMetric : int
     SM_CYSMICON = 50,
 };
 
-// Windows 10 values at 96 dpi; the screen size comes from the primary screen
-// (0 without one). Unknown metrics give 0.
+// Windows 10 values at 96 dpi (a window other than the clock takes them at the
+// desktop's scale with Scaled, platform/ui_scale.h); the screen size comes from
+// the primary screen, in device pixels (0 without one). Unknown metrics give 0.
 int GetSystemMetrics(int index);
 
 // --- fonts ------------------------------------------------------------------------
@@ -244,9 +249,10 @@ int GetSystemMetrics(int index);
 // Other names are returned unchanged (fontconfig finds a substitute).
 QString MapFontFamily(const QString& windowsFace);
 
-// A font as a Windows program asks for it, sized in pixels as at 96 dpi so text
-// keeps its size whatever the display's dpi: pointSize * 96 / 72 pixels for the
-// character height. weight: 100-900 (400 normal, 700 bold).
+// A font as a Windows program asks for it, sized in pixels as at 96 dpi:
+// pointSize * 96 / 72 pixels for the character height; the clock's own drawing
+// uses it as it is, windows at the desktop's scale through ScaledFont
+// (platform/ui_scale.h). weight: 100-900 (400 normal, 700 bold).
 QFont WindowsFont(const QString& face, int pointSize, int weight = 400, bool italic = false);
 // The same from a LOGFONT height: negative = character height in pixels,
 // positive = cell height, 0 = the dialog font's size.

@@ -28,6 +28,31 @@ private:
 // transparency. A null image when there is no such bitmap.
 QImage LoadBitmap(const ResourceId& id);
 
+// A bitmap for a window at the desktop's scale (platform/ui_scale.h): its size
+// is the 96-dpi bitmap's size at the scale. The picture is the one
+// tools/assetgen drew at that scale ("bitmap@150/NAME", "bitmap@200/NAME")
+// when there is one, else the next larger drawing, else the 96-dpi bitmap,
+// resampled smoothly. The same bitmap at 96 dpi. Each picture is made once and
+// kept for the run (GUI thread only), so menus and dialogs may ask for it every
+// time they open.
+QImage LoadScaledBitmap(const ResourceId& id);
+
+// The drawing that LoadScaledBitmap resamples, as tools/assetgen drew it: the
+// one for the desktop's scale, else the next larger one, else the 96-dpi
+// bitmap; for a window that must change a picture's pixels (replace its
+// colours, say) before it is resampled to Scaled(LoadBitmap(id).size()). Not
+// kept: call it once per picture.
+QImage LoadBitmapDrawnForScale(const ResourceId& id);
+
+// A bitmap with a transparent colour, for a window at the desktop's scale:
+// Format_ARGB32, the 96-dpi bitmap's size at the scale, transparent (0) where
+// the drawing has the key colour (its alpha ignored). The key is taken out of
+// the drawing LoadScaledBitmap would resample, before it is resampled, so the
+// picture's edges fade into transparency and never into the key colour. At 96
+// dpi: the 96-dpi bitmap with its key pixels transparent. Made once and kept,
+// as LoadScaledBitmap's pictures.
+QImage LoadScaledKeyedBitmap(const ResourceId& id, QRgb key);
+
 // An icon resource with all its sizes; a null icon when there is none.
 QIcon LoadIcon(const ResourceId& id);
 

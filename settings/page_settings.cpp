@@ -51,7 +51,7 @@ bool StoreChosenColour(unsigned message, platform::COLORREF colour, ColourField 
 
 void ShadePictureButton(CShadeButtonVq& button, const char* picture)
 {
-    button.SetButtonBitmap(platform::LoadBitmap(picture));
+    button.SetButtonBitmap(platform::LoadScaledBitmap(picture));
     button.SetShade(CShadeButtonVq::SHS_SOFTBUMP, 8, 10, 0, 0);
     button.SetFlat(false);
 }

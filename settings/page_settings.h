@@ -68,5 +68,6 @@ void InitColourButton(CColorButton& button, ColourField field);
 bool StoreChosenColour(unsigned message, platform::COLORREF colour, ColourField field);
 
 // A page's picture button once it stands in its control's place: the 16 x 16
-// bitmap (white transparent) on a soft-bump shade, raised.
+// bitmap (white transparent), at the desktop's scale, on a soft-bump shade,
+// raised.
 void ShadePictureButton(CShadeButtonVq& button, const char* picture);

@@ -1,6 +1,7 @@
 #include "settings/prefs_static.h"
 
 #include "platform/dialog.h"
+#include "platform/ui_scale.h"
 
 #include <QPainter>
 
@@ -29,8 +30,9 @@ QImage CaptionGradient(int width, int height, COLORREF face)
     while (x > band) {
         x -= band;
         d += band;
-        painter.fillRect(x, 0, band, height,
-                         QColor(shade(GetRValue(face), d), shade(GetGValue(face), d), shade(GetBValue(face), d)));
+        painter.fillRect(
+            x, 0, band, height,
+            QColor(shade(GetRValue(face), d), shade(GetGValue(face), d), shade(GetBValue(face), d)));
     }
     return gradient;
 }
@@ -56,18 +58,25 @@ void CPrefsStatic::SetFont(const QString& face, int height, int weight)
     m_nFontWeight = weight;
 }
 
+QFont CPrefsStatic::CaptionFont() const
+{
+    return m_csFontName.isEmpty()
+               ? font()
+               : ScaledFont(WindowsFontFromHeight(m_csFontName, m_nFontSize, m_nFontWeight));
+}
+
 void CPrefsStatic::BuildBackground(QSize size)
 {
     m_background = CaptionGradient(size.width(), size.height(), GetSysColor(COLOR_BTNFACE));
     if (m_background.isNull())
         return;
     QPainter painter(&m_background);
-    painter.setFont(WindowsFontFromHeight(m_csFontName, kLogoHeight, kLogoWeight));
-    const QRect text = QRect(QPoint(0, 0), size).adjusted(0, 0, -kTextInset, 0);
+    painter.setFont(ScaledFont(WindowsFontFromHeight(m_csFontName, kLogoHeight, kLogoWeight)));
+    const QRect text = QRect(QPoint(0, 0), size).adjusted(0, 0, -Scaled(kTextInset), 0);
     const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
     // Engraved: a light copy one pixel down and right, the shadow in place.
     painter.setPen(SysQColor(COLOR_BTNHIGHLIGHT));
-    painter.drawText(text.translated(1, 1), flags, m_strConstantText);
+    painter.drawText(text.translated(Scaled(QPoint(1, 1))), flags, m_strConstantText);
     painter.setPen(SysQColor(COLOR_BTNSHADOW));
     painter.drawText(text, flags, m_strConstantText);
 }
@@ -82,9 +91,8 @@ void CPrefsStatic::paintEvent(QPaintEvent* event)
     painter.drawImage(client.topLeft(), m_background);
     if (m_strText.isEmpty())
         return;
-    painter.setFont(m_csFontName.isEmpty() ? font()
-                                           : WindowsFontFromHeight(m_csFontName, m_nFontSize, m_nFontWeight));
+    painter.setFont(CaptionFont());
     painter.setPen(ToQColor(m_crTextColor));
-    painter.drawText(client.adjusted(kTextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_strText);
+    painter.drawText(client.adjusted(Scaled(kTextInset), 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strText);
 }

@@ -3,7 +3,8 @@
 // gradient from black at the left to the button face at the right, built once
 // at the first paint at the control's size of that moment, with the logo text
 // engraved at its right end; over it the caption of the current page is drawn
-// at the left in the caption colour.
+// at the left in the caption colour. Fonts, insets and the engraving's offset
+// are at the desktop's scale (platform/ui_scale.h).
 #include "platform/surface.h"
 
 #include <QFont>
@@ -26,9 +27,11 @@ public:
     void SetText(const QString& text);
     const QString& Text() const { return m_strText; }
 
-    // The caption's font: face, height in pixels and weight; an empty face
-    // keeps the parent's font.
+    // The caption's font: face, height in pixels at 96 dpi and weight; an
+    // empty face keeps the parent's font.
     void SetFont(const QString& face, int height, int weight);
+    // The font the caption is drawn in, at the desktop's scale.
+    QFont CaptionFont() const;
     void SetTextColor(platform::COLORREF colour) { m_crTextColor = colour; }
     // The engraved text at the right of the gradient.
     void SetConstantText(const QString& text) { m_strConstantText = text; }

@@ -2,6 +2,7 @@
 
 #include "controls/color_edit.h"
 #include "controls/shade_button_vq.h"
+#include "platform/ui_scale.h"
 #include "settings/choosers.h"
 #include "settings/page_settings.h"
 
@@ -18,9 +19,9 @@ using namespace platform;
 namespace {
 
 const QStringList kTimings = {
-    QStringLiteral("毎日"),   QStringLiteral("月-土"),   QStringLiteral("月-金"),   QStringLiteral("毎週日"),
-    QStringLiteral("毎週月"), QStringLiteral("毎週火"),  QStringLiteral("毎週水"),  QStringLiteral("毎週木"),
-    QStringLiteral("毎週金"), QStringLiteral("毎週土"),  QStringLiteral("1回だけ"), QStringLiteral("日付指定"),
+    QStringLiteral("毎日"),   QStringLiteral("月-土"),  QStringLiteral("月-金"),   QStringLiteral("毎週日"),
+    QStringLiteral("毎週月"), QStringLiteral("毎週火"), QStringLiteral("毎週水"),  QStringLiteral("毎週木"),
+    QStringLiteral("毎週金"), QStringLiteral("毎週土"), QStringLiteral("1回だけ"), QStringLiteral("日付指定"),
 };
 
 constexpr std::size_t At(int i)
@@ -39,15 +40,30 @@ std::vector<ControlTemplate> AlarmRows()
     std::vector<ControlTemplate> rows;
     for (int k = 0; k < kAlarmCount; ++k) {
         const int y = 45 * k;
-        rows.push_back({CPropPage4::IDC_SWITCH + k, ControlKind::CheckBox, {20, 10 + y, 45, 10}, WS_TABSTOP,
+        rows.push_back({CPropPage4::IDC_SWITCH + k,
+                        ControlKind::CheckBox,
+                        {20, 10 + y, 45, 10},
+                        WS_TABSTOP,
                         QStringLiteral("アラーム%1").arg(k + 1)});
+        rows.push_back({CPropPage4::IDC_TIMING + k,
+                        ControlKind::ComboBox,
+                        {78, 8 + y, 48, 121},
+                        CBS_DROPDOWNLIST | WS_TABSTOP,
+                        {}});
+        rows.push_back({CPropPage4::IDC_DATE + k,
+                        ControlKind::Custom,
+                        k == 0 ? QRect(141, 7, 40, 15) : QRect(142, 6 + y, 40, 15),
+                        WS_DISABLED | WS_TABSTOP,
+                        {}});
+        rows.push_back({CPropPage4::IDC_TIME + k,
+                        ControlKind::Custom,
+                        {190, k == 0 ? 7 : 6 + y, 40, 15},
+                        WS_TABSTOP,
+                        {}});
         rows.push_back(
-            {CPropPage4::IDC_TIMING + k, ControlKind::ComboBox, {78, 8 + y, 48, 121}, CBS_DROPDOWNLIST | WS_TABSTOP, {}});
-        rows.push_back({CPropPage4::IDC_DATE + k, ControlKind::Custom,
-                        k == 0 ? QRect(141, 7, 40, 15) : QRect(142, 6 + y, 40, 15), WS_DISABLED | WS_TABSTOP, {}});
-        rows.push_back({CPropPage4::IDC_TIME + k, ControlKind::Custom, {190, k == 0 ? 7 : 6 + y, 40, 15}, WS_TABSTOP, {}});
-        rows.push_back({CPropPage4::IDC_MESSAGE + k, ControlKind::Custom, {20, 27 + y, 200, 14}, WS_TABSTOP, {}});
-        rows.push_back({CPropPage4::IDC_COLOR + k, ControlKind::Custom, {220, 27 + y, 15, 14}, WS_TABSTOP, {}});
+            {CPropPage4::IDC_MESSAGE + k, ControlKind::Custom, {20, 27 + y, 200, 14}, WS_TABSTOP, {}});
+        rows.push_back(
+            {CPropPage4::IDC_COLOR + k, ControlKind::Custom, {220, 27 + y, 15, 14}, WS_TABSTOP, {}});
     }
     return rows;
 }
@@ -69,7 +85,8 @@ const DialogTemplate& CPropPage4::Template()
     return page;
 }
 
-CPropPage4::CPropPage4(QWidget* parent) : CPropertyPage(Template(), parent), m_nDarkThreshold(CurrentPageSettings().darkThreshold)
+CPropPage4::CPropPage4(QWidget* parent)
+    : CPropertyPage(Template(), parent), m_nDarkThreshold(CurrentPageSettings().darkThreshold)
 {
     for (int i = 0; i < kAlarmCount; ++i) {
         const AlarmSetting& alarm = Alarm(i);
@@ -218,7 +235,7 @@ void CPropPage4::OnScroll(int position)
 void CPropPage4::resizeEvent(QResizeEvent* event)
 {
     CPropertyPage::resizeEvent(event);
-    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    const int width = Scaled(GetSystemMetrics(SM_CXVSCROLL));
     m_scrollBar->setGeometry(this->width() - width, 0, width, height());
 }
 
@@ -226,7 +243,8 @@ void CPropPage4::wheelEvent(QWheelEvent* event)
 {
     // One row per notch: away from the user scrolls up.
     const int delta = event->angleDelta().y();
-    m_scrollBar->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+    m_scrollBar->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
+                                         : QAbstractSlider::SliderSingleStepAdd);
     event->accept();
 }
 

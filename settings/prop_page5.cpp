@@ -57,7 +57,11 @@ const DialogTemplate& CPropPage5::Template()
             {IDC_README, ControlKind::PushButton, {22, 98, 40, 14}, WS_TABSTOP, QStringLiteral("Read Me")},
             {IDC_ABOUT, ControlKind::PushButton, {22, 114, 40, 14}, WS_TABSTOP, QStringLiteral("About...")},
             {-1, ControlKind::Static, {115, 98, 16, 8}, 0, QStringLiteral("URL:")},
-            {IDC_LINK, ControlKind::Static, {135, 97, 76, 13}, WS_TABSTOP, QStringLiteral("official website")},
+            {IDC_LINK,
+             ControlKind::Static,
+             {135, 97, 76, 13},
+             WS_TABSTOP,
+             QStringLiteral("official website")},
             {IDC_DEMO, ControlKind::PushButton, {22, 137, 40, 14}, WS_TABSTOP, QStringLiteral("DEMO")},
             {IDC_SNTP, ControlKind::PushButton, {193, 137, 40, 14}, WS_TABSTOP, QStringLiteral("SNTP")},
         },
@@ -91,7 +95,7 @@ bool CPropPage5::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     // The picture static is subclassed: its ripples start.
-    m_picture = new CStaticEx(LoadBitmap("AUTHOR"));
+    m_picture = new CStaticEx(LoadScaledBitmap("AUTHOR"));
     Replace(IDC_PICTURE, m_picture);
 
     connect(SubclassButton(IDC_README, CShadeButtonVq::SHS_SOFTBUMP), &QPushButton::clicked, this,

@@ -8,6 +8,7 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QUdpSocket>
 #include <algorithm>
 
@@ -99,12 +100,25 @@ void CPropPage6::OnInitDialog()
         list->addItem(server.label);
     list->setCurrentIndex(0);
     // Wide enough to show the longest label whole in the stand-in fonts, which
-    // run wider than the Windows ones, up to the dialog's margin.
+    // run wider than the Windows ones, up to the dialog's margin: the longest
+    // label and what the style draws beside its field (at a desktop's scale
+    // the style's arrow grows by other steps than the font).
     const int right = width() - DluToPixelsX(kMargin);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the size it asks for counts every label
-    list->resize(
-        std::clamp(list->sizeHint().width(), list->width(), std::max(list->width(), right - list->x())),
-        list->height());
+    list->ensurePolished(); // the style's metrics as shown
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    // The size it asks for counts every label; asked once: left to adjust to
+    // its contents, the list would take that size again when shown.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int wanted = std::max(list->sizeHint().width(), longest + list->width() - field.width());
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    list->resize(std::clamp(wanted, list->width(), std::max(list->width(), right - list->x())),
+                 list->height());
     UpdateData(false);
 }
 
@@ -157,7 +171,8 @@ void CPropPage6::StartSntpQuery(const QString& hostText)
         return;
     }
     m_lookupId = settings::HostLookupService().Start(
-        server->host, this, [this](int id, const QList<QHostAddress>& addresses) { OnHostResolved(id, addresses); });
+        server->host, this,
+        [this](int id, const QList<QHostAddress>& addresses) { OnHostResolved(id, addresses); });
 }
 
 void CPropPage6::OnHostResolved(int lookupId, const QList<QHostAddress>& addresses)
@@ -218,7 +233,8 @@ void CPropPage6::ReceiveSntpReply()
         return;
     }
     CancelSntpQuery(); // the query is over
-    const std::optional<QString> serverTime = CtimeText(static_cast<std::time_t>(SntpToUnixSeconds(*seconds)));
+    const std::optional<QString> serverTime =
+        CtimeText(static_cast<std::time_t>(SntpToUnixSeconds(*seconds)));
     if (!serverTime) {
         ShowError(*this, kTimeFailed);
         return;

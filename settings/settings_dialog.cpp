@@ -1,5 +1,6 @@
 #include "settings/settings_dialog.h"
 
+#include "platform/ui_scale.h"
 #include "settings/prefs_static.h"
 
 #include <QGuiApplication>
@@ -20,20 +21,18 @@ constexpr int kPageInset = 2;
 
 ImageList LoadImageList(const ResourceId& bitmap, int cx, COLORREF mask)
 {
-    const QImage strip = LoadBitmap(bitmap).convertToFormat(QImage::Format_ARGB32);
+    const QImage strip = LoadScaledKeyedBitmap(bitmap, ToPixel(mask));
     ImageList images;
     if (strip.isNull() || cx <= 0)
         return images;
-    const QRgb maskPixel = ToPixel(mask);
-    for (int left = 0; left + cx <= strip.width(); left += cx) {
-        QImage image = strip.copy(left, 0, cx, strip.height());
-        for (int y = 0; y < image.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if ((row[x] | 0xFF000000u) == maskPixel)
-                    row[x] = 0;
-        }
-        images.emplace_back(QPixmap::fromImage(image));
+    // Image i spans 96-dpi pixels i * cx to (i + 1) * cx of the strip.
+    const QSize size(Scaled(cx), strip.height());
+    for (int left96 = 0; Scaled(left96 + cx) <= strip.width(); left96 += cx) {
+        const QImage image =
+            strip.copy(Scaled(left96), 0, Scaled(left96 + cx) - Scaled(left96), strip.height());
+        images.emplace_back(QPixmap::fromImage(
+            image.size() == size ? image
+                                 : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
     return images;
 }
@@ -56,14 +55,15 @@ const DialogTemplate& CSettingsDialog::Template()
 }
 
 CSettingsDialog::CSettingsDialog(QWidget* owner)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_owner(owner), m_controls(this, Template())
 {
     auto tree = std::make_unique<QTreeWidget>();
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setRootIsDecorated(true);
-    tree->setIconSize(kTreeImageSize);
+    tree->setIconSize(Scaled(kTreeImageSize));
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -119,7 +119,8 @@ void CSettingsDialog::setVisible(bool visible)
 void CSettingsDialog::OnInitDialog()
 {
     const QWidget* marker = m_controls.Item(IDC_PAGE_FRAME);
-    m_rcPage = marker->geometry().adjusted(kPageInset, kPageInset, -kPageInset, -kPageInset);
+    const int inset = Scaled(kPageInset);
+    m_rcPage = marker->geometry().adjusted(inset, inset, -inset, -inset);
     setWindowIcon(LoadIcon("LMD_ICON_GEAR"));
     setWindowTitle(m_strTitle);
     m_captionBar->SetFont(QStringLiteral("Verdana"), 14, 700);

@@ -35,8 +35,10 @@ class QTreeWidgetItem;
 // The images of an image list, by index.
 using ImageList = std::vector<QIcon>;
 
-// An image list cut from a bitmap strip of square images cx pixels wide;
-// pixels of the mask colour are transparent. Empty without the bitmap.
+// An image list cut from a bitmap strip of square images cx pixels wide at 96
+// dpi; pixels of the mask colour are transparent. The images are at the
+// desktop's scale (platform/resources.h, LoadScaledKeyedBitmap). Empty without
+// the bitmap.
 ImageList LoadImageList(const platform::ResourceId& bitmap, int cx, platform::COLORREF mask);
 
 // Makes a page as a child of the dialog.
@@ -59,8 +61,8 @@ public:
         int nTemplateID = 0;
         PageFactory factory;
         std::unique_ptr<CPropertyPage> pWnd; // the page once made; a child of the dialog
-        QString strCaption;            // tree item text and caption-bar text
-        QString strParentCaption;      // caption of the item to insert under; empty: top level
+        QString strCaption;                  // tree item text and caption-bar text
+        QString strParentCaption;            // caption of the item to insert under; empty: top level
         QTreeWidgetItem* item = nullptr;
     };
 

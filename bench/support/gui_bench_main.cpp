@@ -1,16 +1,19 @@
 // Entry point of the benchmark programs that need the display: one QApplication
-// (xcb, no high-DPI scaling) and freeglut, as the clock has them, made before
-// the first benchmark and torn down after the last.
+// (xcb, no high-DPI scaling, the desktop's scale for the windows) and freeglut,
+// as the clock has them, made before the first benchmark and torn down after
+// the last.
 #include "platform/gl.h"
+#include "platform/ui_scale.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    const platform::QtStartEnvironment startEnvironment;
     QApplication app(argc, argv);
+    startEnvironment.RestoreUsers();
+    platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,6 +6,8 @@
 #   openbox    openbox and trayer (a notification area)
 #   xcompmgr   the same with xcompmgr, a compositing manager, in its default mode
 #   xfwm4      xfwm4 with its compositor on, in a D-Bus session of its own, and trayer
+#   dpi144, dpi192  openbox and trayer on a desktop at 150 % and 200 %: the X
+#              server's Xft.dpi set to 144 or 192, as a scaled desktop sets it
 # and, for trying the window tests by hand (with-desktop; not installed by setup):
 #   xfwm4-vblank  the same with xfwm4's default vblank setting
 #   metacity      metacity with its compositor, in a D-Bus session of its own
@@ -39,11 +41,15 @@ xcompmgr_runs() {
 }
 
 # start_desktop <kind> <display>: starts the desktop and waits until its
-# window manager (and compositing manager) have taken the screen.
+# window manager (and compositing manager) have taken the screen. The display's
+# Xft.dpi is set for every kind (96 but for the dpi kinds); it lasts while the
+# X server does not reset (Xvfb -noreset).
 start_desktop() {
-  local kind=$1 display=$2
+  local kind=$1 display=$2 dpi=96
+  case "$kind" in dpi*) dpi=${kind#dpi} ;; esac
+  echo "Xft.dpi: $dpi" | DISPLAY="$display" xrdb -nocpp -merge || { echo "xrdb failed on $display" >&2; return 1; }
   case "$kind" in
-    openbox | xcompmgr) start_group env DISPLAY="$display" openbox ;;
+    openbox | xcompmgr | dpi144 | dpi192) start_group env DISPLAY="$display" openbox ;;
     # (NO_AT_BRIDGE: no accessibility bus, which would outlive the session)
     xfwm4) start_group env DISPLAY="$display" NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on --vblank=off ;;
     xfwm4-vblank) start_group env DISPLAY="$display" NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on ;;

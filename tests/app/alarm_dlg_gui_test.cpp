@@ -7,7 +7,9 @@
 #include "controls/shade_button_vq.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
+#include "platform/ui_scale.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,12 +85,10 @@ protected:
         return popup;
     }
 
-    // The message edit's pixels as the screen shows them.
+    // The message edit's pixels as the screen shows them, once it has painted.
     static QImage MessagePixels(const CAlarmDlg& popup)
     {
-        const QWidget* edit = popup.MessageEdit()->viewport();
-        const QRect area(edit->mapToGlobal(QPoint(0, 0)), edit->size());
-        return lmd::test::GrabScreen().copy(area);
+        return lmd::test::ScreenOnceDrawn(*popup.MessageEdit()->viewport());
     }
 
     platform::ScopedRecordingDesktop desktop;
@@ -130,6 +130,29 @@ TEST_F(AlarmPopupTest, ShowsCaptionTimeLineMessageAndSnoozeChoices)
 
     const QImage shot = lmd::test::GrabScreen().copy(popup->frameGeometry().adjusted(-10, -10, 10, 10));
     lmd::test::SaveScreen(shot, QStringLiteral("alarm_popup"));
+}
+
+TEST_F(AlarmPopupTest, ShowsAtTheDesktopsScaleWithEveryTextWhole)
+{
+    auto popup = Open(8, Alarm(NOTIFY_DAILY, 0x30A0F0, QStringLiteral("会議の時間です\n資料を忘れずに")));
+    // 278 by 167 pixels at 96 dpi: the template's client area, the frame and the caption.
+    EXPECT_TRUE(lmd::test::SizeAtScale(popup->size(), {278, 167}, 2))
+        << popup->width() << "x" << popup->height();
+    // The buttons draw their texts beside their pictures.
+    const auto ownerDrawn = [](const QWidget& control) -> std::optional<QRect> {
+        if (const auto* button = qobject_cast<const CButtonVq*>(&control))
+            return button->TextRect();
+        return std::nullopt;
+    };
+    EXPECT_EQ(lmd::test::TextFitProblems(*popup, ownerDrawn), QStringList());
+    // The time line shows whole; the pictures are drawn at the scale.
+    const QLineEdit* line = popup->TimeLine();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width() - 4)
+        << line->text().toStdString();
+    EXPECT_EQ(popup->SnoozeButton()->TextRect().left(), platform::Scaled(16) + platform::Scaled(3));
+    // The dialog font (8 points), the caption's (9), the time line's (10) and the message's (15).
+    EXPECT_TRUE(lmd::test::FontsAtScale(*popup, {11, 12, 13, 20}));
+    lmd::test::SaveWindowScreen(*popup, QStringLiteral("alarm_popup_scaled"));
 }
 
 TEST_F(AlarmPopupTest, TwoLineMessageFitsWithoutScrollBars)

@@ -5,10 +5,12 @@
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "platform/x11_window.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
+#include "tests/support/window_scale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,9 +19,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -225,6 +229,74 @@ TEST_F(ClockMenuTest, PopupMenuListsEveryItemWithItsChecks)
     CloseMenu(backMenu);
 }
 
+// Each item of a shown menu that does not show whole: its text and its
+// picture (in the icon column, at the style's small icon size) against the
+// item's place.
+QStringList MenuItemProblems(const QMenu& menu)
+{
+    QStringList problems;
+    const int icon = menu.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &menu);
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QRect place = menu.actionGeometry(action);
+        const QString text = QString(action->text()).remove('&');
+        const int needed = icon + menu.fontMetrics().horizontalAdvance(text);
+        if (place.width() < needed || place.height() < std::max(icon, menu.fontMetrics().height()))
+            problems << QStringLiteral("%1: %2x%3 for %4")
+                            .arg(text)
+                            .arg(place.width())
+                            .arg(place.height())
+                            .arg(needed);
+    }
+    return problems;
+}
+
+TEST_F(ClockMenuTest, MenusTooltipAndPicturesFollowTheDesktopsScale)
+{
+    const platform::ScopedRecordingDesktop desktop;
+    CLumidial& window = ShowClock();
+    QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(window.width() / 2, window.height() / 2));
+    QMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    // The pictures are drawn at the scale, as large as the icon column has grown.
+    const int side = platform::Scaled(16);
+    EXPECT_EQ(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), side);
+    for (const QAction* action : menu->actions()) {
+        if (!action->icon().isNull())
+            EXPECT_EQ(action->icon().availableSizes(), QList<QSize>({QSize(side, side)}))
+                << action->text().toStdString();
+    }
+    EXPECT_EQ(MenuItemProblems(*menu).join("; ").toStdString(), "");
+    EXPECT_TRUE(FontsAtScale(*menu, {12}));
+    // The menu and its items keep their 96-dpi sizes (167 by 206, items 22
+    // high, separators 2) times the scale.
+    EXPECT_TRUE(SizeAtScale(menu->size(), {167, 206}, 6)) << menu->width() << "x" << menu->height();
+    EXPECT_EQ(menu->actionGeometry(menu->actions().at(0)).height(), platform::Scaled(22));
+    EXPECT_EQ(menu->actionGeometry(menu->actions().at(4)).height(), platform::Scaled(2));
+    SaveWindowScreen(*menu, "clock_popup_menu_scaled");
+    QAction* zoom = menu->actions().at(5);
+    menu->setActiveAction(zoom);
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->menu()->isVisible(); }));
+    EXPECT_EQ(MenuItemProblems(*zoom->menu()).join("; ").toStdString(), "");
+    CloseMenu(menu);
+
+    // The tooltip's text at the scale, whole.
+    QToolTip::showText(window.mapToGlobal(QPoint(10, 10)), window.toolTip(), &window);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        return tip != nullptr;
+    }));
+    EXPECT_EQ(TextFitProblems(*tip).join("; ").toStdString(), "");
+    EXPECT_TRUE(FontsAtScale(*tip, {12}));
+    SaveWindowScreen(*tip, "clock_tooltip_scaled");
+    QToolTip::hideText();
+}
+
 TEST_F(ClockMenuTest, TooltipShowsZoomAndEffectsInItsFormat)
 {
     const platform::ScopedRecordingDesktop desktop;
@@ -391,30 +463,35 @@ TEST_F(ClockMenuTest, HintShowsOnceWhenTickedAndEveryTimeWhenNot)
 TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
 {
     CHintDlg hint;
+    hint.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hint));
     EXPECT_EQ(hint.windowTitle(), "HINT");
-    // 227 by 189 dialog units, wider where a text needs it: every text shows
-    // whole, inside the dialog.
-    EXPECT_GE(hint.width(), 341);
-    EXPECT_EQ(hint.height(), 307);
+    // 227 by 189 dialog units, wider where a text needs it (341 by 307 pixels
+    // at 96 dpi), at the desktop's scale: every text shows whole, inside the dialog.
+    EXPECT_TRUE(SizeAtScale(hint.size(), {341, 307})) << hint.width() << "x" << hint.height();
     for (const QLabel* label : hint.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->text().isEmpty())
             continue;
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-        EXPECT_LE(label->geometry().right(), hint.width() - 10) << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), hint.width() - platform::Scaled(10))
+            << label->text().toStdString();
     }
+    EXPECT_EQ(TextFitProblems(hint), QStringList());
+    EXPECT_TRUE(FontsAtScale(hint, {11})) << FontPixelSizes(hint).size();
     const auto* ok = hint.Controls().ItemAs<QPushButton>(1);
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->geometry(), QRect(255, 273, 75, 23));
+    EXPECT_EQ(ok->geometry(), platform::MapDialogRect(QRect(170, 168, 50, 14)));
     const auto* check = hint.Controls().ItemAs<QCheckBox>(CHintDlg::IDC_CHECK_HIDE);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->text(), "次回から表示しない");
     EXPECT_FALSE(check->isChecked());
     const auto* icon = hint.Controls().ItemAs<QLabel>(CHintDlg::IDC_STATIC_ICON);
     ASSERT_NE(icon, nullptr);
-    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().size(), platform::Scaled(QSize(32, 32)));
 
-    // The two pictures at their places, at the size of their bitmaps, and the texts.
+    // The two pictures at their places, at the size of their bitmaps at the
+    // desktop's scale, and the texts.
     QStringList texts;
     std::vector<QRect> pictures;
     for (const QLabel* label : hint.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -428,9 +505,11 @@ TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
                                   "２．CTRLキーを押下している間、ステルスModeが解除されるので",
                                   "そのまま本体メニューから解除する"}));
     ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_EQ(pictures[0], QRect(QPoint(50, 67), platform::LoadBitmap("HINT_TASKTRAY_MENU").size()));
-    EXPECT_EQ(pictures[1], QRect(QPoint(47, 247), platform::LoadBitmap("HINT_CTRL").size()));
-    lmd::test::SaveScreen(hint.grab().toImage(), "clock_stealth_hint");
+    EXPECT_EQ(pictures[0], QRect(platform::MapDialogRect(QRect(33, 41, 0, 0)).topLeft(),
+                                 platform::Scaled(platform::LoadBitmap("HINT_TASKTRAY_MENU").size())));
+    EXPECT_EQ(pictures[1], QRect(platform::MapDialogRect(QRect(31, 152, 0, 0)).topLeft(),
+                                 platform::Scaled(platform::LoadBitmap("HINT_CTRL").size())));
+    SaveWindowScreen(hint, "clock_stealth_hint");
 }
 
 TEST_F(ClockMenuTest, StealthHoleFollowsThePointerAndLetsClicksThrough)

@@ -264,6 +264,42 @@ TEST_F(LumidialProgramTest, SignalEndsLikeTheExitCommand)
     }
 }
 
+// The user's own scale factors make the program's windows larger, never the
+// clock: its size stays its zoom in device pixels, and its menu opens at the
+// pointer, at twice its 96-dpi width (167 pixels).
+TEST_F(LumidialProgramTest, TheUsersScaleFactorsScaleItsWindowsButNeverTheClock)
+{
+    struct Case
+    {
+        const char* variable;
+        const char* value;
+    };
+    for (const Case& c : {Case{"QT_SCALE_FACTOR", "2"}, Case{"QT_SCREEN_SCALE_FACTORS", "2"},
+                          Case{"QT_SCREEN_SCALE_FACTORS", "screen=2;other=1"}}) {
+        SCOPED_TRACE(testing::Message() << c.variable << "=" << c.value);
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(c.variable, c.value);
+        const QString clock = Start(lmd::test::QuietIni("StartX=600\nStartY=300\nZoom=100\n"));
+        ASSERT_FALSE(clock.isEmpty());
+        EXPECT_EQ(Geometry(clock), QRect(600, 300, 130, 130));
+
+        const QPoint cursor(700, 360);
+        const QStringList before = Windows();
+        Click(cursor, 3);
+        QString menu;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (const QString& window : Windows())
+                if (!before.contains(window))
+                    menu = window;
+            return !menu.isEmpty();
+        }));
+        EXPECT_EQ(Geometry(menu).topLeft(), cursor);
+        EXPECT_GE(Geometry(menu).width(), 2 * 167 - 6);
+        Xdotool({"key", "Escape"});
+        EXPECT_EQ(EndWithSignal(SIGTERM), 0);
+    }
+}
+
 TEST_F(LumidialProgramTest, TestIniIsUsedAndLmdIniLeftAlone)
 {
     const QByteArray normal = "[GENERAL]\nSplash=1\nZoom=150\n";

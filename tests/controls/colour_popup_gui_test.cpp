@@ -5,6 +5,7 @@
 #include "platform/dialog.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
+#include "tests/support/window_scale.h"
 
 #include <QColorDialog>
 #include <QGuiApplication>
@@ -91,6 +92,44 @@ protected:
     CColorButton* button = nullptr;
     std::vector<Note> notes;
 };
+
+// At the desktop's scale: the popup's cells, boxes and font at the scale, the
+// boxes' texts whole, and the button's arrow grown with them.
+TEST_F(ColourButtonTest, PopupShowsAtTheDesktopsScaleWithItsTextsWhole)
+{
+    CColourPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(lmd::test::SizeAtScale(popup->CellRect(0).size(), {18, 18}));
+    EXPECT_TRUE(lmd::test::SizeAtScale(popup->size(), {148, 160}, 2))
+        << popup->width() << "x" << popup->height();
+    EXPECT_TRUE(lmd::test::FontsAtScale(*popup, {12}));
+    const QFontMetrics metrics(popup->font());
+    for (const auto& [box, text] : {std::pair{popup->DefaultBoxRect(), QStringLiteral("自動")},
+                                    std::pair{popup->CustomBoxRect(), QStringLiteral("その他...")}}) {
+        EXPECT_LE(metrics.horizontalAdvance(text), box.width()) << text.toStdString();
+        EXPECT_LE(metrics.height(), box.height()) << text.toStdString();
+    }
+    lmd::test::SaveWindowScreen(*popup, QStringLiteral("colour_popup"));
+    // The arrow: the black triangle nearest the button's right edge, 5 by 3
+    // pixels at 96 dpi.
+    popup->close();
+    button->clearFocus();
+    const QImage shown = button->grab().toImage();
+    const auto blackRows = [&](int x) {
+        QRect rows;
+        for (int y = 0; y < shown.height(); ++y)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == 0)
+                rows |= QRect(x, y, 1, 1);
+        return rows;
+    };
+    int x = shown.width() - 1;
+    while (x > 0 && blackRows(x).isEmpty())
+        --x;
+    QRect arrow;
+    for (; x > 0 && !blackRows(x).isEmpty(); --x)
+        arrow |= blackRows(x);
+    EXPECT_TRUE(lmd::test::SizeAtScale(arrow.size(), {5, 3}, 1)) << arrow.width() << "x" << arrow.height();
+}
 
 TEST_F(ColourButtonTest, ChoosingTheSameColourReportsNoChange)
 {

@@ -7,6 +7,7 @@
 #include "settings/prop_page6.h"
 #include "tests/controls/pixels_fixture.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,9 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -218,6 +218,29 @@ TEST_F(PropPage6Test, AGoodReplyShowsTheServersTimeBesideThePcs)
     lmd::test::SaveScreen(dialog.grab().toImage(), "prop_page6_good_reply");
 }
 
+// At the desktop's scale: the template's size at the scale, every label and
+// both times whole, the dialog font at the scale.
+TEST_F(PropPage6Test, ShowsAtTheDesktopsScaleWithBothTimesWhole)
+{
+    Responder responder(Answer::Good);
+    ASSERT_TRUE(responder.Bound());
+    CPropPage6 dialog;
+    Show(dialog);
+    Query(dialog, responder.Text());
+    ASSERT_TRUE(Ended(dialog));
+    EXPECT_TRUE(lmd::test::SizeAtScale(dialog.size(), {392, 244}))
+        << dialog.width() << "x" << dialog.height();
+    EXPECT_EQ(lmd::test::TextFitProblems(dialog).join("; ").toStdString(), "")
+        << dialog.ServerList()->width();
+    for (const auto* edit : dialog.findChildren<QLineEdit*>()) {
+        ASSERT_FALSE(edit->text().isEmpty());
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 4)
+            << edit->text().toStdString();
+    }
+    EXPECT_TRUE(lmd::test::FontsAtScale(dialog, {11}));
+    lmd::test::SaveWindowScreen(dialog, QStringLiteral("sntp_dialog"));
+}
+
 TEST_F(PropPage6Test, EveryHostileReplyIsAReceiveFailureAndShowsNoTime)
 {
     const std::pair<Answer, const char*> cases[] = {
@@ -267,8 +290,9 @@ TEST_F(PropPage6Test, ServerTextsThatNameNoServerAreRefusedBeforeAnySocket)
 {
     CPropPage6 dialog;
     Show(dialog);
-    for (const QString& text : {QStringLiteral("127.0.0.1:70000"), QStringLiteral("127.0.0.1:0"),
-                                QStringLiteral(":123"), QStringLiteral("127.0.0.1:-1"), QStringLiteral("   ")}) {
+    for (const QString& text :
+         {QStringLiteral("127.0.0.1:70000"), QStringLiteral("127.0.0.1:0"), QStringLiteral(":123"),
+          QStringLiteral("127.0.0.1:-1"), QStringLiteral("   ")}) {
         desktop->messageBoxes.clear();
         Query(dialog, text);
         EXPECT_FALSE(dialog.IsQuerying()) << text.toStdString();

@@ -1,17 +1,25 @@
 // The settings dialog on the test display: the launcher's pages in the tree,
 // pages made on first selection, OK, Cancel, the close box and Escape, the
 // caption bar and the dialog's place.
+#include "controls/bitmap_slider.h"
+#include "controls/button_vq.h"
+#include "controls/matrix_static.h"
+#include "controls/static_ex.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "settings/prefs_static.h"
+#include "settings/prop_page4.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_pages.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QWindow>
 #include <memory>
@@ -70,8 +78,9 @@ protected:
     {
         dialog = std::make_unique<CSettingsDialog>();
         for (int i = 0; i < 4; ++i)
-            dialog->AddPage([this, i](QWidget* parent) { return std::make_unique<StubPage>(parent, logs[i]); },
-                            300 + i, QStringLiteral("page %1").arg(i));
+            dialog->AddPage(
+                [this, i](QWidget* parent) { return std::make_unique<StubPage>(parent, logs[i]); }, 300 + i,
+                QStringLiteral("page %1").arg(i));
         dialog->SetTitle("LMD Settings");
         dialog->SetLogoText("LMD");
         dialog->SetInitialPage(initial);
@@ -121,7 +130,8 @@ TEST_F(SettingsDialogTest, LauncherPagesInTreeOrderWithTheirImages)
     launcher.SetTitle("LMD Settings");
     launcher.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
-    const QStringList captions = {"文字盤1", "文字盤2", "フレーム", "エフェクト", "全般", "アラーム", "バージョン"};
+    const QStringList captions = {"文字盤1", "文字盤2",  "フレーム",  "エフェクト",
+                                  "全般",    "アラーム", "バージョン"};
     const int templates[] = {202, 209, 203, 208, 204, 205, 206};
     QTreeWidget* tree = launcher.Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 7);
@@ -248,6 +258,79 @@ TEST_F(SettingsDialogTest, CaptionBarGradientAndLogo)
     const QImage shown = bar.grab().toImage();
     SaveScreen(shown, "settings_caption_bar");
     EXPECT_EQ(bar.Text(), "page 0");
+}
+
+// The first control of a class without a meta-object in a window.
+template <typename Control> const Control* Find(const QWidget& window)
+{
+    for (const QWidget* widget : window.findChildren<QWidget*>())
+        if (const auto* control = dynamic_cast<const Control*>(widget))
+            return control;
+    return nullptr;
+}
+
+// The launcher's dialog at the desktop's scale: its 96-dpi size at the scale,
+// and on every page every text whole, the fonts of the 96-dpi dialog at the
+// scale, the tree's captions and images whole without a scroll bar.
+TEST_F(SettingsDialogTest, EveryPageShowsAtTheDesktopsScaleWithEveryTextWhole)
+{
+    CSettingsDialog launcher;
+    AddSettingsPages(launcher);
+    launcher.SetTreeImageList(LoadImageList("TREE_ITEM_IMAGE", 16, 0x000000));
+    launcher.SetTitle("LMD Settings");
+    launcher.SetLogoText("LMD");
+    launcher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
+    EXPECT_TRUE(SizeAtScale(launcher.size(), {527, 345})) << launcher.width() << "x" << launcher.height();
+
+    const auto ownerDrawn = [](const QWidget& control) -> std::optional<QRect> {
+        if (const auto* button = qobject_cast<const CButtonVq*>(&control))
+            return button->TextRect();
+        return std::nullopt;
+    };
+    QTreeWidget* tree = launcher.Tree();
+    EXPECT_EQ(tree->iconSize(), platform::Scaled(QSize(16, 16)));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QRect item = tree->visualItemRect(tree->topLevelItem(i));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_EQ(launcher.CurrentPageIndex(), i);
+        const QString caption = tree->topLevelItem(i)->text(0);
+        EXPECT_EQ(TextFitProblems(launcher, ownerDrawn).join("; ").toStdString(), "")
+            << caption.toStdString();
+        EXPECT_TRUE(FontsAtScale(launcher, {11, 12, 13})) << caption.toStdString();
+        const int textWidth = tree->fontMetrics().horizontalAdvance(caption);
+        EXPECT_LE(item.left() + tree->iconSize().width() + textWidth, tree->viewport()->width())
+            << caption.toStdString();
+        SaveWindowScreen(launcher, QStringLiteral("settings_page%1").arg(i + 1));
+    }
+    EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(tree->verticalScrollBar()->isVisible());
+
+    // Pictures, drawn texts and the controls sized by them, at the scale too.
+    const double scale = platform::UiScale();
+    EXPECT_NEAR(QFontInfo(launcher.CaptionBar()->CaptionFont()).pixelSize(), 12 * scale, 1); // 14 high cells
+    int pictures = 0;
+    for (const CButtonVq* button : launcher.findChildren<CButtonVq*>()) {
+        if (button->BitmapSize().isEmpty())
+            continue;
+        EXPECT_EQ(button->BitmapSize(), platform::Scaled(QSize(16, 16))) << button->text().toStdString();
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 2 + 9); // the frame and effect pages' folders, the alarm rows' colours
+    const auto* slider = launcher.findChild<CBitmapSlider*>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(SizeAtScale(slider->size(), {200, 17})) << slider->width() << "x" << slider->height();
+    const auto* picture = Find<CStaticEx>(launcher);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(SizeAtScale(picture->size(), {130, 130})) << picture->width() << "x" << picture->height();
+    const auto* preview = Find<CMatrixStatic>(launcher);
+    ASSERT_NE(preview, nullptr); // five cells of 16 x 22
+    EXPECT_TRUE(SizeAtScale(preview->contentsRect().size(), {80, 22}))
+        << preview->contentsRect().width() << "x" << preview->contentsRect().height();
+    const auto* alarms = dynamic_cast<CPropPage4*>(launcher.PageInfo(5).pWnd.get());
+    ASSERT_NE(alarms, nullptr);
+    EXPECT_EQ(alarms->ScrollBar()->width(), platform::Scaled(17));
+    launcher.reject();
 }
 
 } // namespace

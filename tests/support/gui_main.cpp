@@ -1,8 +1,10 @@
 // Entry point of the gui and gl test executables: one QApplication on the test
-// display (xcb, no high-DPI scaling, as the clock itself runs), then GoogleTest.
+// display (xcb, no high-DPI scaling, the windows at the desktop's scale, as the
+// clock itself runs), then GoogleTest.
 // Listing the tests (ctest's discovery) needs no display, so it makes none.
 #include "platform/gl.h"
 #include "platform/loaded_modules.h"
+#include "platform/ui_scale.h"
 
 #include <QApplication>
 #include <QTest>
@@ -44,14 +46,15 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+    const platform::QtStartEnvironment startEnvironment; // as the clock starts
     QApplication app(argc, argv);
-    platform::InitGlut(&argc, argv); // as the clock does at start-up
+    startEnvironment.RestoreUsers();
+    platform::InstallScaledStyle();
+    platform::InitGlut(&argc, argv);   // as the clock does at start-up
     auto* qtChecks = new QtTestChecks; // GoogleTest's listener list owns it
     ::testing::UnitTest::GetInstance()->listeners().Append(qtChecks);
     const int result = qtChecks->Verdict(RUN_ALL_TESTS());

@@ -1,5 +1,6 @@
 // The alarm popup's artwork: the button pictures "IDB_BELL" (snooze) and
-// "IDB_CLOSE" (close), 16 x 16 on white, their transparent colour; and the
+// "IDB_CLOSE" (close), 16 x 16 on white, their transparent colour (and at the
+// larger desktop scales); and the
 // popup's icon "LMD_ICON_ALARM", an alarm clock at 16, 32 and 48 pixels.
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/assetgen.h"
@@ -79,7 +80,7 @@ QImage AlarmClockIcon(int size)
 
 LMD_ASSET_GENERATOR(alarm_art)
 {
-    out.Bitmap("IDB_BELL", assetgen::ButtonPicture(&PaintBell));
-    out.Bitmap("IDB_CLOSE", assetgen::ButtonPicture(&PaintClose));
+    out.ScaledBitmap("IDB_BELL", [](qreal scale) { return assetgen::ButtonPicture(&PaintBell, scale); });
+    out.ScaledBitmap("IDB_CLOSE", [](qreal scale) { return assetgen::ButtonPicture(&PaintClose, scale); });
     out.Icon("LMD_ICON_ALARM", {AlarmClockIcon(16), AlarmClockIcon(32), AlarmClockIcon(48)});
 }

@@ -199,12 +199,13 @@ void PaintRoundClock(QPainter& painter, QPointF centre, qreal radius, QTime time
     painter.restore();
 }
 
-QImage ButtonPicture(void (*paint)(QPainter&, qreal))
+QImage ButtonPicture(void (*paint)(QPainter&, qreal), qreal scale)
 {
-    QImage picture = assetgen::NewPicture(kButtonPicture, kButtonPicture);
+    const int side = qRound(kButtonPicture * scale);
+    QImage picture = assetgen::NewPicture(side, side);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    paint(p, kButtonPicture);
+    paint(p, side);
     p.end();
     return OnWhite(picture);
 }

@@ -104,6 +104,27 @@ void Output::Bitmap(const QString& name, const QImage& picture)
     Embed("bitmap/" + name, "bitmap/" + name + ".png", EncodePng(picture));
 }
 
+void Output::ScaledBitmap(const QString& name, const std::function<QImage(qreal scale)>& draw)
+{
+    const QImage plain = draw(1.0);
+    Bitmap(name, plain);
+    for (const int percent : kWindowScales) {
+        const qreal scale = percent / 100.0;
+        const QImage picture = draw(scale);
+        const QSize expected(qRound(plain.width() * scale), qRound(plain.height() * scale));
+        if (picture.size() != expected) {
+            Fail(QStringLiteral("bitmap '%1' drawn at %2 % is not %3x%4")
+                     .arg(name)
+                     .arg(percent)
+                     .arg(expected.width())
+                     .arg(expected.height()));
+            continue;
+        }
+        const QString folder = QStringLiteral("bitmap@%1/").arg(percent);
+        Embed(folder + name, folder + name + ".png", EncodePng(picture));
+    }
+}
+
 void Output::Icon(const QString& name, const std::vector<QImage>& sizes)
 {
     if (!ValidName(name) || sizes.empty()) {

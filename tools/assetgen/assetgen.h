@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace assetgen {
@@ -22,6 +23,11 @@ public:
 
     // A bitmap resource ("SPLASH", "150"): stored as PNG, loaded with platform::LoadBitmap.
     void Bitmap(const QString& name, const QImage& picture);
+    // A bitmap resource of a window, drawn by draw(scale) at 96 dpi (scale 1) and
+    // once more at each of kWindowScales ("bitmap@150/NAME", "bitmap@200/NAME"),
+    // each the 96-dpi size times the scale, rounded; platform::LoadScaledBitmap
+    // picks the one for the desktop's scale.
+    void ScaledBitmap(const QString& name, const std::function<QImage(qreal scale)>& draw);
     // An icon resource: one picture per size (16, 32, 48 ...), loaded with platform::LoadIcon.
     void Icon(const QString& name, const std::vector<QImage>& sizes);
     // A cursor resource with its hot spot, loaded with platform::LoadCursor.
@@ -51,6 +57,10 @@ private:
     std::vector<std::pair<QString, QString>> embedded_; // alias, file relative to resourceDir_
     bool ok_ = true;
 };
+
+// The desktop scales, in percent, at which window pictures are drawn beside
+// their 96-dpi ones; LoadScaledBitmap resamples them for scales in between.
+inline constexpr int kWindowScales[] = {150, 200};
 
 using Generator = void (*)(Output&);
 

@@ -136,13 +136,16 @@ bool Lit(int character, int row, int column)
     return glyph[static_cast<std::size_t>(row * (kGlyphColumns + 1) + column)] == '#';
 }
 
-QImage DrawStrip(const StripLayout& layout)
+// A strip at a scale: every dot's edges at the scale, rounded, so the strip
+// keeps its three colours exactly.
+QImage DrawStrip(const StripLayout& layout, qreal scale = 1.0)
 {
+    const auto at = [scale](int pixels) { return qRound(pixels * scale); };
     // Windows colour values 0xFFB53F and 0x674017 as red, green, blue.
     const QColor lit(0x3F, 0xB5, 0xFF);
     const QColor unlit(0x17, 0x40, 0x67);
-    QImage strip(layout.cellWidth * kCellsPerRow, layout.cellHeight * (kCharacterCount / kCellsPerRow),
-                 QImage::Format_RGB32);
+    QImage strip(at(layout.cellWidth * kCellsPerRow),
+                 at(layout.cellHeight * (kCharacterCount / kCellsPerRow)), QImage::Format_RGB32);
     strip.fill(Qt::black);
     QPainter painter(&strip);
     for (int character = kFirstCharacter; character < kFirstCharacter + kCharacterCount; ++character) {
@@ -150,9 +153,13 @@ QImage DrawStrip(const StripLayout& layout)
         const int left = index % kCellsPerRow * layout.cellWidth;
         const int top = index / kCellsPerRow * layout.cellHeight;
         for (int row = 0; row < kGlyphRows; ++row)
-            for (int column = 0; column < kGlyphColumns; ++column)
-                painter.fillRect(left + column * layout.pitchX, top + row * layout.pitchY, layout.dotWidth,
-                                 layout.dotHeight, Lit(character, row, column) ? lit : unlit);
+            for (int column = 0; column < kGlyphColumns; ++column) {
+                const int x = left + column * layout.pitchX;
+                const int y = top + row * layout.pitchY;
+                painter.fillRect(QRect(QPoint(at(x), at(y)),
+                                       QPoint(at(x + layout.dotWidth) - 1, at(y + layout.dotHeight) - 1)),
+                                 Lit(character, row, column) ? lit : unlit);
+            }
     }
     return strip;
 }
@@ -168,7 +175,8 @@ LMD_ASSET_GENERATOR(dot_matrix_glyphs)
         }
     }
     // The time: cells 16 by 22, dots 2 by 2 on a 3-pixel pitch (glyphs 14 by 20).
-    out.Bitmap("150", DrawStrip({16, 22, 3, 3, 2, 2}));
+    // Also drawn at the window scales, for the settings page's preview.
+    out.ScaledBitmap("150", [](qreal scale) { return DrawStrip({16, 22, 3, 3, 2, 2}, scale); });
     // The seconds: cells 11 by 15, dots 1 wide and 2 high, 2 pixels apart across,
     // rows touching (glyphs 9 by 14 in a 10 by 14 glyph box).
     out.Bitmap("151", DrawStrip({11, 15, 2, 2, 1, 2}));

@@ -1,6 +1,7 @@
 // The pictures of the clock's menus (16 by 16, one per item that has one) and
 // of the stealth-mode hint dialog: "HINT_TASKTRAY_MENU", the tray icon with its
-// menu open at the stealth item, and "HINT_CTRL", the Control key.
+// menu open at the stealth item, and "HINT_CTRL", the Control key; each also
+// drawn at the larger desktop scales.
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/assetgen.h"
 
@@ -16,20 +17,11 @@ const QColor kInk(52, 60, 74);
 const QColor kAccent(232, 128, 36);
 const QColor kBlue(58, 120, 200);
 
-QPainter& Begin(QPainter& p)
+// A 16 by 16 picture drawn by paint(painter), at a desktop scale.
+template <typename Paint> QImage MenuPicture(Paint paint, qreal scale)
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    return p;
-}
-
-// A 16 by 16 picture drawn by paint(painter).
-template <typename Paint> QImage MenuPicture(Paint paint)
-{
-    QImage picture = assetgen::NewPicture(kMenuSide, kMenuSide);
-    QPainter p(&picture);
-    paint(Begin(p));
-    p.end();
-    return picture.convertToFormat(QImage::Format_ARGB32);
+    return assetgen::PictureAtScale(kMenuSide, kMenuSide, scale, Qt::transparent, paint)
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 void Gear(QPainter& p)
@@ -162,13 +154,13 @@ QFont UiFont(int pixelSize, bool bold = false)
 
 // The notification area with the clock's icon, and its menu opened above it
 // with the mouse on "ステルスMode".
-QImage TrayMenuHint()
+constexpr QSize kTrayMenuHint(200, 128);
+constexpr QSize kCtrlKeyHint(42, 24);
+
+void PaintTrayMenuHint(QPainter& p)
 {
-    constexpr int kWidth = 200;
-    constexpr int kHeight = 128;
-    QImage picture = assetgen::NewPicture(kWidth, kHeight, QColor(240, 240, 240));
-    QPainter p(&picture);
-    Begin(p);
+    constexpr int kWidth = kTrayMenuHint.width();
+    constexpr int kHeight = kTrayMenuHint.height();
 
     // The task bar with the tray along the bottom.
     QLinearGradient bar(0, kHeight - 22, 0, kHeight);
@@ -221,18 +213,13 @@ QImage TrayMenuHint()
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawPath(arrow);
-    p.end();
-    return picture.convertToFormat(QImage::Format_RGB32);
 }
 
 // The Control key's cap.
-QImage CtrlKeyHint()
+void PaintCtrlKeyHint(QPainter& p)
 {
-    constexpr int kWidth = 42;
-    constexpr int kHeight = 24;
-    QImage picture = assetgen::NewPicture(kWidth, kHeight, QColor(240, 240, 240));
-    QPainter p(&picture);
-    Begin(p);
+    constexpr int kWidth = kCtrlKeyHint.width();
+    constexpr int kHeight = kCtrlKeyHint.height();
     p.setPen(QPen(QColor(120, 120, 128), 1));
     p.setBrush(QColor(200, 202, 208));
     p.drawRoundedRect(QRectF(0.5, 0.5, kWidth - 1, kHeight - 1), 4, 4);
@@ -245,27 +232,37 @@ QImage CtrlKeyHint()
     p.setPen(QColor(40, 40, 48));
     p.setFont(UiFont(10, true));
     p.drawText(QRectF(3, 2, kWidth - 6, kHeight - 7), Qt::AlignCenter, QStringLiteral("Ctrl"));
-    p.end();
-    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// A hint picture of a 96-dpi size, drawn by paint at a desktop scale.
+QImage HintPicture(QSize size, void (*paint)(QPainter&), qreal scale)
+{
+    return assetgen::PictureAtScale(size.width(), size.height(), scale, QColor(240, 240, 240), paint)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
 
 LMD_ASSET_GENERATOR(menu_pictures)
 {
-    out.Bitmap("MENU_SETTING", MenuPicture(Gear));
+    // The menus' and the hint's pictures, at 96 dpi and at the larger desktop scales.
+    const auto menu = [&out](const QString& name, auto paint) {
+        out.ScaledBitmap(name, [paint](qreal scale) { return MenuPicture(paint, scale); });
+    };
+    menu("MENU_SETTING", Gear);
     for (int lit = 0; lit < 3; ++lit)
-        out.Bitmap(QStringLiteral("MENU_EFFECT%1").arg(lit),
-                   MenuPicture([lit](QPainter& p) { Layers(p, lit); }));
-    out.Bitmap("MENU_ZOOM", MenuPicture(Magnifier));
-    out.Bitmap("MENU_SECRET", MenuPicture(Stealth));
-    out.Bitmap("MENU_RSS", MenuPicture([](QPainter& p) { FeedBadge(p, QRectF(1, 1, 14, 14)); }));
-    out.Bitmap("MENU_RSSEDIT", MenuPicture([](QPainter& p) {
-                   FeedBadge(p, QRectF(0, 0, 11, 11));
-                   Pencil(p);
-               }));
-    out.Bitmap("MENU_END", MenuPicture(Power));
-    out.Bitmap("MENU_LOCK", MenuPicture(Padlock));
-    out.Bitmap("HINT_TASKTRAY_MENU", TrayMenuHint());
-    out.Bitmap("HINT_CTRL", CtrlKeyHint());
+        menu(QStringLiteral("MENU_EFFECT%1").arg(lit), [lit](QPainter& p) { Layers(p, lit); });
+    menu("MENU_ZOOM", Magnifier);
+    menu("MENU_SECRET", Stealth);
+    menu("MENU_RSS", [](QPainter& p) { FeedBadge(p, QRectF(1, 1, 14, 14)); });
+    menu("MENU_RSSEDIT", [](QPainter& p) {
+        FeedBadge(p, QRectF(0, 0, 11, 11));
+        Pencil(p);
+    });
+    menu("MENU_END", Power);
+    menu("MENU_LOCK", Padlock);
+    out.ScaledBitmap("HINT_TASKTRAY_MENU",
+                     [](qreal scale) { return HintPicture(kTrayMenuHint, &PaintTrayMenuHint, scale); });
+    out.ScaledBitmap("HINT_CTRL",
+                     [](qreal scale) { return HintPicture(kCtrlKeyHint, &PaintCtrlKeyHint, scale); });
 }

@@ -1,7 +1,7 @@
 // The settings pages' button pictures, 16 x 16 on white (their transparent
 // colour): "IDB_FOLDER", an open yellow folder, for the buttons that choose a
 // file or folder; "IDB_COLOR", a painter's palette, for the alarm rows' colour
-// buttons.
+// buttons. Both are drawn at 96 dpi and at the window scales.
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/assetgen.h"
 
@@ -69,6 +69,6 @@ void PaintPalette(QPainter& p, qreal size)
 
 LMD_ASSET_GENERATOR(page_art)
 {
-    out.Bitmap("IDB_FOLDER", assetgen::ButtonPicture(&PaintFolder));
-    out.Bitmap("IDB_COLOR", assetgen::ButtonPicture(&PaintPalette));
+    out.ScaledBitmap("IDB_FOLDER", [](qreal scale) { return assetgen::ButtonPicture(&PaintFolder, scale); });
+    out.ScaledBitmap("IDB_COLOR", [](qreal scale) { return assetgen::ButtonPicture(&PaintPalette, scale); });
 }

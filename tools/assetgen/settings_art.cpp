@@ -1,5 +1,6 @@
 // The settings dialog's artwork: the tree's image strip "TREE_ITEM_IMAGE" (8
-// images of 16 x 16 side by side, 128 x 16, on black, the mask colour) and the
+// images of 16 x 16 side by side, 128 x 16, on black, the mask colour; also
+// drawn at the window scales) and the
 // dialog's icon "LMD_ICON_GEAR", a gear at 16, 32 and 48 pixels.
 //
 // Strip images, by tree order: dial, digital readout, frame, effects, general,
@@ -29,7 +30,9 @@ QImage OnBlackMask(const QImage& painted)
                 out.setPixel(x, y, qRgb(0, 0, 0));
                 continue;
             }
-            const auto over = [&](int v) { return std::max(8, (v * c.alpha() + 255 * (255 - c.alpha())) / 255); };
+            const auto over = [&](int v) {
+                return std::max(8, (v * c.alpha() + 255 * (255 - c.alpha())) / 255);
+            };
             out.setPixel(x, y, qRgb(over(c.red()), over(c.green()), over(c.blue())));
         }
     }
@@ -155,20 +158,17 @@ void PaintSpare(QPainter& p)
     PaintGear(p, QPointF(8, 8), 7.4, QColor(150, 150, 160));
 }
 
-QImage TreeImages()
+QImage TreeImages(qreal scale)
 {
     using Paint = void (*)(QPainter&);
     constexpr Paint kPaints[kImageCount] = {&PaintDial,    &PaintDigital, &PaintFrame,   &PaintEffect,
                                             &PaintGeneral, &PaintAlarm,   &PaintVersion, &PaintSpare};
-    QImage strip(kImage * kImageCount, kImage, QImage::Format_RGB32);
+    const int side = qRound(kImage * scale);
+    QImage strip(side * kImageCount, side, QImage::Format_RGB32);
     QPainter out(&strip);
     for (int i = 0; i < kImageCount; ++i) {
-        QImage image = assetgen::NewPicture(kImage, kImage);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        kPaints[i](p);
-        p.end();
-        out.drawImage(i * kImage, 0, OnBlackMask(image));
+        const QImage image = assetgen::PictureAtScale(kImage, kImage, scale, Qt::transparent, kPaints[i]);
+        out.drawImage(i * side, 0, OnBlackMask(image));
     }
     return strip;
 }
@@ -188,6 +188,6 @@ QImage GearIcon(int size)
 
 LMD_ASSET_GENERATOR(settings_art)
 {
-    out.Bitmap("TREE_ITEM_IMAGE", TreeImages());
+    out.ScaledBitmap("TREE_ITEM_IMAGE", &TreeImages);
     out.Icon("LMD_ICON_GEAR", {GearIcon(16), GearIcon(32), GearIcon(48)});
 }

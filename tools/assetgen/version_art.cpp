@@ -1,7 +1,7 @@
 // The version page's picture "AUTHOR", 130 x 130: a garden pond seen from
 // above, with pebbles on its bed, two koi, lily pads with a flower and the
 // clock's emblem lying on a stone, so the water the page ripples over it has
-// plenty of edges and colours to bend.
+// plenty of edges and colours to bend. Drawn at 96 dpi and at the window scales.
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/assetgen.h"
 
@@ -154,13 +154,9 @@ void PaintLily(QPainter& p, QPointF centre)
     p.restore();
 }
 
-} // namespace
-
-LMD_ASSET_GENERATOR(version_art)
+// The whole picture, in its 130 x 130 units.
+void PaintPond(QPainter& p)
 {
-    QImage picture = assetgen::NewPicture(kSize, kSize, Qt::black);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     PaintWater(p);
     PaintPebbles(p);
     // The clock's emblem on a flat stone under the water.
@@ -172,6 +168,14 @@ LMD_ASSET_GENERATOR(version_art)
     PaintLilyPad(p, QPointF(22, 88), 11, 30);
     PaintLilyPad(p, QPointF(114, 116), 9, 120);
     PaintLily(p, QPointF(100, 32));
-    p.end();
-    out.Bitmap("AUTHOR", picture.convertToFormat(QImage::Format_RGB32));
+}
+
+} // namespace
+
+LMD_ASSET_GENERATOR(version_art)
+{
+    out.ScaledBitmap("AUTHOR", [](qreal scale) {
+        return assetgen::PictureAtScale(kSize, kSize, scale, Qt::black, &PaintPond)
+            .convertToFormat(QImage::Format_RGB32);
+    });
 }

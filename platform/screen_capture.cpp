@@ -3,6 +3,9 @@
 #include "platform/window_region.h"
 #include "platform/x11_window.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -15,7 +18,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 // Xlib last: its macros clash with Qt names.
 #include <X11/Xatom.h>
@@ -220,6 +225,16 @@ public:
     PaintingHeld(const PaintingHeld&) = delete;
     PaintingHeld& operator=(const PaintingHeld&) = delete;
 
+    // Paints the whole window now, as at the start of the hold.
+    void Repaint()
+    {
+        if (!window_ || !wasEnabled_)
+            return;
+        window_->setUpdatesEnabled(true);
+        window_->repaint();
+        window_->setUpdatesEnabled(false);
+    }
+
 private:
     const QPointer<QWidget> window_;
     const bool wasEnabled_;
@@ -337,42 +352,107 @@ private:
     std::size_t shownCount_ = 0;
 };
 
+// Whether an X window has come into view in part (an expose event), for as
+// long as this lives. The X server keeps no content for a part of a window out
+// of view: such a part shows, when it comes into view, what was there before,
+// until the window paints it.
+class Exposures final : public QAbstractNativeEventFilter
+{
+public:
+    explicit Exposures(::Window id) : id_(id)
+    {
+        if (QCoreApplication* const application = QCoreApplication::instance())
+            application->installNativeEventFilter(this);
+    }
+
+    ~Exposures() override
+    {
+        if (QCoreApplication* const application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    Exposures(const Exposures&) = delete;
+    Exposures& operator=(const Exposures&) = delete;
+
+    // Whether the window has come into view since the last call.
+    bool Take() { return std::exchange(exposed_, false); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* const event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_EXPOSE &&
+            reinterpret_cast<const xcb_expose_event_t*>(event)->window == id_)
+            exposed_ = true;
+        return false; // the window hears of it too
+    }
+
+private:
+    const ::Window id_;
+    bool exposed_ = false;
+};
+
 // Looks at a screen rectangle, as the X server shows it once it has carried
-// out every request sent so far, within kCaptureBehindLimitMs from the start.
+// out every request sent so far, for as long as the capture moves on: up to
+// kCaptureBehindLimitMs after the first look since its start or its last step
+// forward (Step), and kCaptureBehindMostMs in all. (What the capture does
+// between a step and that look, and the look itself, which waits for the X
+// server, take long on a busy machine.)
 class Watch
 {
 public:
     Watch(Display* display, const QRect& rect) : display_(display), rect_(rect) { clock_.start(); }
 
     // The rectangle now; a null picture when it cannot be read.
-    Look Now() const
+    Look Now()
     {
         XSync(display_, False);
-        return {Grab(rect_), rect_.topLeft()};
+        Look look{Grab(rect_), rect_.topLeft()};
+        if (std::exchange(stepped_, false))
+            lookedAt_ = clock_.elapsed();
+        return look;
     }
 
     qint64 Elapsed() const { return clock_.elapsed(); }
-    bool Expired() const { return clock_.elapsed() >= kCaptureBehindLimitMs; }
+    void Step() { stepped_ = true; }
+    bool Expired() const
+    {
+        const qint64 now = clock_.elapsed();
+        return now - lookedAt_ >= kCaptureBehindLimitMs || now >= kCaptureBehindMostMs;
+    }
 
 private:
     Display* const display_;
     const QRect rect_;
     QElapsedTimer clock_;
+    bool stepped_ = true;
+    qint64 lookedAt_ = 0; // the first look since the last step
 };
 
-// Waits until the screen shows the marked window (Mark::ShownIn): false when
-// it does not in time (the window wholly covered, a compositing manager that
-// does not paint).
-bool AwaitMark(const Watch& watch, const Look& before, Mark& mark)
+enum class Seen
+{
+    kMark,     // the screen shows the marked window
+    kExposure, // the window came into view meanwhile
+    kNothing,  // neither, in time
+};
+
+// Waits until the screen shows the marked window (Mark::ShownIn) or the window
+// comes into view in part (where it then shows neither its content nor its
+// mark, whatever a look shows: an exposure by the time of a look comes first).
+Seen AwaitMark(Watch& watch, const Look& before, Mark& mark, Exposures& exposures)
 {
     for (;;) {
         const Look now = watch.Now();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // those sent before the look
+        if (exposures.Take())
+            return Seen::kExposure;
         if (now.picture.isNull())
-            return false;
+            return Seen::kNothing;
         if (mark.ShownIn(now, before))
-            return true;
+            return Seen::kMark;
         if (watch.Expired())
-            return false;
+            return Seen::kNothing;
         ProcessEventsFor(kLookStepMs);
     }
 }
@@ -380,18 +460,27 @@ bool AwaitMark(const Watch& watch, const Look& before, Mark& mark)
 // Waits until the marked window has left the screen and the area has settled:
 // the marked pixels show other colours, no frame around the window covers any
 // of its pixels, and the area has stayed the same for kQuietMs (the windows
-// below have repainted). The area then; null when the window does not leave
-// in time, the last look when it left but the area never stopped changing.
-QImage AwaitDeparture(const Watch& watch, const Frame& frame, const QRegion& pixels, const Mark& mark)
+// below have repainted). The frame's leaving and the marked pixels' are steps
+// forward. The area then; null when the window does not leave in time, the
+// last look when it left but the area never stopped changing.
+QImage AwaitDeparture(Watch& watch, const Frame& frame, const QRegion& pixels, const Mark& mark)
 {
     Look last;
     qint64 settledSince = -1; // when the looks began to agree, gone
+    bool covered = false;
+    bool gone = false;
     for (;;) {
         Look now = watch.Now();
         if (now.picture.isNull())
             return {};
         const qint64 at = watch.Elapsed();
-        if (frame.Covers(pixels) || !mark.GoneFrom(now))
+        const bool coveredNow = frame.Covers(pixels);
+        const bool goneNow = mark.GoneFrom(now);
+        if ((covered && !coveredNow) || (goneNow && !gone))
+            watch.Step();
+        covered = coveredNow;
+        gone = goneNow;
+        if (covered || !gone)
             settledSince = -1;
         else if (settledSince < 0 || now.picture != last.picture)
             settledSince = at;
@@ -425,29 +514,46 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     if (!display || !id)
         return std::nullopt; // no way to take the window's pixels away
 
-    // The window keeps its content and shape, shows it whole and marked.
+    // The window keeps its content and shape, shows it whole and marked. Where
+    // it comes into view meanwhile (a window manager that gives the frame the
+    // window's shape back only now after a capture just before), it has not
+    // shown that content: it is painted and marked anew.
     const QPointer<QWidget> alive(&window);
-    const PaintingHeld painting(window);
+    Exposures exposures(id);
+    PaintingHeld painting(window);
     const WindowShapeHeld shape(window);
-    const Watch watch(display, visible);
-    const Look before = watch.Now();
-    if (before.picture.isNull())
-        return std::nullopt;
+    Watch watch(display, visible);
     std::optional<OpacityOverride> opacity;
     if (CompositingManagerRuns()) {
         opacity.emplace(display, id);
         opacity->Set(kOpaque);
     }
-    Mark mark(display, id, window.geometry().topLeft(), pixels, before);
-    if (mark.IsNull() || !AwaitMark(watch, before, mark) || !alive)
+    std::optional<Mark> mark;
+    for (Seen seen = Seen::kExposure; seen != Seen::kMark;) {
+        if (seen == Seen::kNothing || !alive)
+            return std::nullopt;
+        if (mark) {
+            watch.Step();
+            painting.Repaint();
+        }
+        const Look before = watch.Now();
+        if (before.picture.isNull())
+            return std::nullopt;
+        mark.emplace(display, id, window.geometry().topLeft(), pixels, before);
+        if (mark->IsNull())
+            return std::nullopt;
+        seen = AwaitMark(watch, before, *mark, exposures);
+    }
+    if (!alive)
         return std::nullopt;
+    watch.Step();
 
     // Then it gives up its pixels until the picture is taken.
     const Frame frame(display, id);
     const WindowPixelsHidden hidden(window);
     if (opacity)
         opacity->Set(0);
-    const QImage picture = AwaitDeparture(watch, frame, pixels, mark);
+    const QImage picture = AwaitDeparture(watch, frame, pixels, *mark);
     if (picture.isNull())
         return std::nullopt;
     return ToSurface(area, picture, visible);

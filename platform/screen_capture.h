@@ -15,12 +15,18 @@ namespace platform {
 // empty surface.
 Surface CaptureScreen(const QRect& area);
 
-// The longest CaptureBehind waits for a window's pixels to leave the screen.
+// The longest CaptureBehind waits for its next step while a window's pixels
+// come and go, and the longest it takes in all.
 inline constexpr int kCaptureBehindLimitMs = 1000;
+inline constexpr int kCaptureBehindMostMs = 3000;
 
 // The screen rectangle as it is behind `window`, as CaptureScreen gives it, or
-// nothing when the window's pixels cannot be seen to leave the screen within
-// kCaptureBehindLimitMs.
+// nothing when the window's pixels cannot be seen to leave the screen in time:
+// within kCaptureBehindLimitMs of the start and of each step forward (the
+// window shows marked, comes into view, its frame or its marked pixels leave),
+// and kCaptureBehindMostMs in all. On a busy machine, where the X server, the
+// window manager and a compositing manager answer late, a capture that moves
+// on goes on.
 //
 // A visible window that meets the area gives up its pixels but stays mapped, so
 // that it keeps its place among the windows and the windows it owns stay above
@@ -30,7 +36,11 @@ inline constexpr int kCaptureBehindLimitMs = 1000;
 //    put back with the lowest bit of each colour turned over (under a
 //    compositing manager it is painted opaque meanwhile, so that the screen
 //    shows these colours as they are); the capture waits until the screen shows
-//    them;
+//    them. A part of the window that comes into view meanwhile (a window
+//    manager that gives its frame the window's shape back only now, after a
+//    capture just before) shows what was there before, neither the content
+//    nor the mark, and the X server reads it so: the window is then painted
+//    and marked anew;
 //  - then its bounding shape is held empty (WindowPixelsHidden: a region set on
 //    it meanwhile takes effect afterwards) and, where a compositing manager
 //    runs (it paints the screen from its own copy of each window and may not

@@ -564,7 +564,7 @@ protected:
     bool FaceEndsBlack(const CLumidial& clock, const char* shot)
     {
         const bool black = QTest::qWaitFor([&] { return NonBlackPixels(clock.Snapshot().Image()) == 0; },
-                                           2 * kOverlapMs + platform::kCaptureBehindLimitMs);
+                                           2 * kOverlapMs + platform::kCaptureBehindMostMs);
         SaveScreen(platform::CaptureScreen(clock.geometry()).Image(), shot);
         return black;
     }

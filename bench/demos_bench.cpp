@@ -8,7 +8,8 @@
 // BM_CanvasShow/<drawn>/<shown>: the canvas put on the screen once a frame, a
 // canvas drawn at <drawn> % (100: 480 by 480) shown at <shown> % of 480
 // (stretched smoothly when the two differ), as the DEMO dialog's canvas paints
-// on a desktop at that scale.
+// on a desktop at that scale; its CPU time is the whole program's, as the
+// painter stretches on several threads.
 #include "demos/core/base_app.h"
 #include "demos/core/core.h"
 #include "demos/core/image.h"
@@ -103,7 +104,7 @@ void BM_PixelWrites(benchmark::State& state)
         draw();
     state.SetItemsProcessed(state.iterations() * kCanvas * kCanvas);
 }
-BENCHMARK(BM_PixelWrites)->Arg(kCanvas* kCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelWrites)->Arg(kCanvas * kCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_TexturePixels(benchmark::State& state)
 {
@@ -121,7 +122,7 @@ void BM_TexturePixels(benchmark::State& state)
         draw();
     state.SetItemsProcessed(state.iterations() * kCanvas * kCanvas);
 }
-BENCHMARK(BM_TexturePixels)->Arg(kCanvas* kCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TexturePixels)->Arg(kCanvas * kCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_CanvasShow(benchmark::State& state)
 {
@@ -147,6 +148,8 @@ BENCHMARK(BM_CanvasShow)
     ->Args({100, 150})
     ->Args({100, 200})
     ->Args({200, 200})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

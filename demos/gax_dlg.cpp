@@ -43,22 +43,18 @@ const platform::DialogTemplate& CGaxDlg::Template()
         QStringLiteral("DEMOダイアログ"),
         QSize(339, 335),
         {
-            {IDOK, ControlKind::DefPushButton, QRect(282, 314, 50, 14), platform::WS_TABSTOP,
-             QStringLiteral("OK")},
+            {IDOK, ControlKind::DefPushButton, QRect(282, 314, 50, 14), platform::WS_TABSTOP, QStringLiteral("OK")},
             {IDC_DEMO_CANVAS, ControlKind::Static, QRect(6, 7, 325, 297), platform::SS_SUNKEN, {}},
-            {IDC_DEMO_LIST,
-             ControlKind::ComboBox,
-             QRect(123, 314, 90, 160),
-             platform::CBS_DROPDOWNLIST | platform::WS_TABSTOP,
-             {}},
+            {IDC_DEMO_LIST, ControlKind::ComboBox, QRect(123, 314, 90, 160),
+             platform::CBS_DROPDOWNLIST | platform::WS_TABSTOP, {}},
         },
     };
     return dialog;
 }
 
 CGaxDlg::CGaxDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_controls(this, Template()), m_timers(this, [this](int id) { OnTimer(id); })
 {
     m_canvas = new CGaxStatic;
@@ -91,8 +87,7 @@ void CGaxDlg::OnInitDialog(std::vector<DemoEntry> demos)
         m_demoList->addItem(entry.name);
     m_demoList->setCurrentIndex(0);
     WidenDemoList();
-    connect(m_demoList, &QComboBox::currentIndexChanged, this,
-            [this](int index) { OnSelchangeDemoList(index); });
+    connect(m_demoList, &QComboBox::currentIndexChanged, this, [this](int index) { OnSelchangeDemoList(index); });
 
     m_canvas->SetCanvasSize({kCanvasSize, kCanvasSize});
     canvasWidth = m_canvas->CanvasWidth();
@@ -113,22 +108,20 @@ void CGaxDlg::WidenDemoList()
     option.initFrom(m_demoList);
     option.editable = false;
     option.frame = m_demoList->hasFrame();
-    const int field =
-        style()
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_demoList)
-            .width();
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_demoList);
     int widest = 0;
     for (int i = 0; i < m_demoList->count(); ++i)
         widest = std::max(widest, m_demoList->fontMetrics().horizontalAdvance(
                                       QString(m_demoList->itemText(i)).replace(u'\t', u' ')));
-    if (widest <= field)
+    if (widest <= field.width())
         return;
     const QRect list = m_demoList->geometry();
     const int centre = list.x() + list.width() / 2;
     const int margin = platform::DluToPixelsX(kListMarginDlu);
     const QWidget* ok = m_controls.Item(IDOK);
     const int right = (ok ? std::min(ok->x(), width()) : width()) - margin;
-    const int wide = std::min(list.width() + widest - field, 2 * std::min(centre - margin, right - centre));
+    const int wide =
+        std::min(list.width() + widest - field.width(), 2 * std::min(centre - margin, right - centre));
     m_demoList->setGeometry(centre - wide / 2, list.y(), wide, list.height());
 }
 
@@ -158,8 +151,7 @@ void CGaxDlg::OnTimer(int)
         const gaFrameScope frame(*m_pApp, m_canvas->FramePainter());
         m_pApp->update();
         if (core.autoBackground)
-            currentGraphics->fillRect(QRect(0, 0, canvasWidth, canvasHeight),
-                                      QColor::fromRgba(core.backgroundColor));
+            currentGraphics->fillRect(QRect(0, 0, canvasWidth, canvasHeight), QColor::fromRgba(core.backgroundColor));
         m_pApp->draw();
     }
     core.frameNum = ++m_nFrame;
@@ -171,8 +163,7 @@ void CGaxDlg::OnSelchangeDemoList(int index)
     if (index < 0 || index >= static_cast<int>(m_demos.size()) || m_bClosed)
         return;
     m_timers.KillTimer(kFrameTimer);
-    std::unique_ptr<gaBaseApp> next =
-        m_demos[static_cast<std::size_t>(index)].factory(); // before the old one goes
+    std::unique_ptr<gaBaseApp> next = m_demos[static_cast<std::size_t>(index)].factory(); // before the old one goes
     DeleteApp();
     StartApp(std::move(next));
     m_timers.SetTimer(kFrameTimer, kFrameMs);

@@ -15,9 +15,7 @@ constexpr int kNoButton = -1;
 // The demos' number of a mouse button; kNoButton for those they do not get.
 int DemoButton(Qt::MouseButton button)
 {
-    return button == Qt::LeftButton    ? GA_BUTTON_LEFT
-           : button == Qt::RightButton ? GA_BUTTON_RIGHT
-                                       : kNoButton;
+    return button == Qt::LeftButton ? GA_BUTTON_LEFT : button == Qt::RightButton ? GA_BUTTON_RIGHT : kNoButton;
 }
 
 } // namespace

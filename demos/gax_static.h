@@ -16,6 +16,7 @@
 // dpi the client area is the canvas, pixel for pixel.
 #include <QFrame>
 #include <QImage>
+
 #include <memory>
 
 class QPainter;

@@ -32,8 +32,7 @@ int BandOf(qreal x)
 QString SingleLine(QString text)
 {
     for (QChar& c : text) {
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
     }
     return text;
@@ -85,8 +84,7 @@ void CTextStrip::Draw(QPainter& painter, QPointF origin, int left, int right) co
         return;
     // A glyph may reach into the bands beside its own: one more on either side.
     const std::size_t first = static_cast<std::size_t>(std::max(BandOf(left - origin.x()) - 1, 0));
-    const std::size_t last =
-        std::min(static_cast<std::size_t>(BandOf(right - origin.x())) + 1, m_bands.size() - 1);
+    const std::size_t last = std::min(static_cast<std::size_t>(BandOf(right - origin.x())) + 1, m_bands.size() - 1);
     for (std::size_t band = first; band <= last; ++band) {
         for (const QGlyphRun& run : m_bands[band])
             painter.drawGlyphRun(origin, run);
@@ -273,8 +271,7 @@ int CScrollLink::HitTest(QPoint point, int* copyX) const
         const int top = (m_rcText.height() - entry.m_size.height()) / 2;
         const int left = std::max(x, m_rcText.left());
         const int right = std::min(TextRight(), x + entry.m_size.width());
-        if (point.x() >= left && point.x() < right && point.y() >= top &&
-            point.y() < top + entry.m_size.height()) {
+        if (point.x() >= left && point.x() < right && point.y() >= top && point.y() < top + entry.m_size.height()) {
             if (copyX)
                 *copyX = x;
             return m_active[i];

@@ -116,10 +116,7 @@ private:
     int TextRight() const { return m_rcText.x() + m_rcText.width(); }
     // The entry of the i-th copy of m_active and that copy's left edge.
     CTextFrame& CopyEntry(std::size_t i) { return m_entries[static_cast<std::size_t>(m_active[i])]; }
-    const CTextFrame& CopyEntry(std::size_t i) const
-    {
-        return m_entries[static_cast<std::size_t>(m_active[i])];
-    }
+    const CTextFrame& CopyEntry(std::size_t i) const { return m_entries[static_cast<std::size_t>(m_active[i])]; }
     int& CopyX(std::size_t i) { return CopyEntry(i).m_positions[Occurrence(i)]; }
     int CopyX(std::size_t i) const { return CopyEntry(i).m_positions[Occurrence(i)]; }
     // How often the entry of the i-th copy occurs in m_active before it.

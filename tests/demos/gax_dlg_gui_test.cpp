@@ -67,14 +67,22 @@ TEST_F(DemoDialogTest, ListsTheSeventeenDemosAndShowsTheCanvas)
     CGaxDlg& dlg = Open();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("DEMOダイアログ"));
     const QStringList expected = {
-        QStringLiteral("算術フクロウ"),     QStringLiteral("古代機械"),
-        QStringLiteral("\tL-system Tree"),  QStringLiteral("\tFireworks"),
-        QStringLiteral("フラワー曼荼羅"),   QStringLiteral("ブッダブロ"),
-        QStringLiteral("ネビュラブロ"),     QStringLiteral("グモウスキー･ミラ･アトラクター"),
-        QStringLiteral("ドラゴン曲線"),     QStringLiteral("バーンズリーのシダ"),
-        QStringLiteral("\tCloth"),          QStringLiteral("バウンドサークル"),
-        QStringLiteral("万有引力"),         QStringLiteral("降り積もる雪"),
-        QStringLiteral("\tGravity Garden"), QStringLiteral("流体（Navier-Stokes）"),
+        QStringLiteral("算術フクロウ"),
+        QStringLiteral("古代機械"),
+        QStringLiteral("\tL-system Tree"),
+        QStringLiteral("\tFireworks"),
+        QStringLiteral("フラワー曼荼羅"),
+        QStringLiteral("ブッダブロ"),
+        QStringLiteral("ネビュラブロ"),
+        QStringLiteral("グモウスキー･ミラ･アトラクター"),
+        QStringLiteral("ドラゴン曲線"),
+        QStringLiteral("バーンズリーのシダ"),
+        QStringLiteral("\tCloth"),
+        QStringLiteral("バウンドサークル"),
+        QStringLiteral("万有引力"),
+        QStringLiteral("降り積もる雪"),
+        QStringLiteral("\tGravity Garden"),
+        QStringLiteral("流体（Navier-Stokes）"),
         QStringLiteral("オートクラスタ"),
     };
     QStringList listed;
@@ -101,7 +109,7 @@ TEST_F(DemoDialogTest, CanvasShowsItsBackBufferInItsClientArea)
     const QImage grabbed = canvas.grab(canvas.contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(grabbed.size(), QSize(480, 480));
     EXPECT_EQ(grabbed, canvas.BackBuffer());
-    EXPECT_EQ(canvas.BackBuffer().pixel(239, 0), 0xFF3060A0u);   // the demo's half
+    EXPECT_EQ(canvas.BackBuffer().pixel(239, 0), 0xFF3060A0u); // the demo's half
     EXPECT_EQ(canvas.BackBuffer().pixel(240, 479), 0xFF000000u); // the background
     const QRect client(canvas.mapToGlobal(canvas.contentsRect().topLeft()), QSize(480, 480));
     EXPECT_TRUE(QTest::qWaitFor([&] { return GrabScreen().copy(client) == canvas.BackBuffer(); }))
@@ -151,8 +159,8 @@ TEST_F(DemoDialogTest, MouseOverTheCanvasInClientCoordinates)
     QTest::mouseMove(canvas, at(7, 8));
     QTest::mouseRelease(canvas, Qt::RightButton, {}, at(7, 8));
     const std::vector<std::string> expected = {
-        "moved 50 60",   "pressed 10 20 0", "dragged 30 40 0", "released 30 40 0",
-        "pressed 5 6 2", "moved 7 8",       "released 7 8 2",
+        "moved 50 60",    "pressed 10 20 0", "dragged 30 40 0", "released 30 40 0",
+        "pressed 5 6 2",  "moved 7 8",       "released 7 8 2",
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return record.mouse.size() >= expected.size(); }));
     EXPECT_EQ(record.mouse, expected);
@@ -321,8 +329,7 @@ TEST_P(DemoDialogCloseTest, StopsDeletesTheDemoOnceAndTellsTheMainWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, DemoDialogCloseTest,
-    ::testing::Values(CloseCase{"OkButton",
-                                [](CGaxDlg&, QPushButton& ok) { QTest::mouseClick(&ok, Qt::LeftButton); }},
+    ::testing::Values(CloseCase{"OkButton", [](CGaxDlg&, QPushButton& ok) { QTest::mouseClick(&ok, Qt::LeftButton); }},
                       CloseCase{"EnterKey",
                                 [](CGaxDlg&, QPushButton& ok) {
                                     ok.setFocus();

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/ui_scale.h"
+#include "platform/window_list.h"
 #include "rss/hover_button.h"
 #include "rss/rss_dlg.h"
 #include "rss/rss_tickers.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -54,6 +56,8 @@ std::vector<QString> Titles(const CScrollLink& ticker)
 }
 
 // A frameless window that other programs find as the clock: X class "LMDClass".
+// Shown once the window manager lists it (some list a window a moment after
+// it is on the screen), as the clock is long before a ticker opens.
 class StandInClock : public QWidget
 {
 public:
@@ -67,6 +71,12 @@ public:
         XSetClassHint(x11->display(), static_cast<Window>(winId()), &hint);
         show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const std::vector<platform::TopLevelWindow> windows = platform::EnumTopLevelWindows();
+            return std::ranges::any_of(windows, [&](const platform::TopLevelWindow& window) {
+                return window.className == QStringLiteral("LMDClass") && window.rect == rect;
+            });
+        })) << "the window manager does not list the clock";
     }
 };
 

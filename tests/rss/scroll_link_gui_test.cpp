@@ -23,8 +23,7 @@
 namespace {
 
 // A headline of length characters: words, figures and punctuation over and over.
-QString LongTitle(qsizetype length,
-                  const QString& words = QStringLiteral("Markets rally 4.2% as rates hold; "))
+QString LongTitle(qsizetype length, const QString& words = QStringLiteral("Markets rally 4.2% as rates hold; "))
 {
     QString title;
     title.reserve(length + words.size());
@@ -294,8 +293,7 @@ TEST_F(ScrollLinkTest, AHeadlineOfAnyLengthIsDrawnAsWholeAndMovesAPixelATick)
     const Case cases[] = {
         {"a normal feed", {"First headline", "Second", "Third one here", "Fourth and last"}},
         {"350,000 characters", {LongTitle(350'000), "After it"}},
-        {"Japanese and Latin",
-         {LongTitle(20'000, QStringLiteral("東京の天気は晴れ、Tokyo: sunny 25°C。")), "後"}},
+        {"Japanese and Latin", {LongTitle(20'000, QStringLiteral("東京の天気は晴れ、Tokyo: sunny 25°C。")), "後"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,8 +309,7 @@ TEST_F(ScrollLinkTest, AHeadlineOfAnyLengthIsDrawnAsWholeAndMovesAPixelATick)
             Ticks(1);
             const QImage after = TextArea(Shot());
             const int w = after.width() - 1;
-            ASSERT_EQ(Differing(after.copy(0, 0, w, after.height()), before.copy(1, 0, w, before.height())),
-                      0)
+            ASSERT_EQ(Differing(after.copy(0, 0, w, after.height()), before.copy(1, 0, w, before.height())), 0)
                 << "tick " << tick;
             before = after;
         }

@@ -86,4 +86,70 @@ TEST(RssDlgTest, SkinAndButtonStripArtwork)
     EXPECT_NE(strip.copy(0, 0, 18, 18), strip.copy(36, 0, 18, 18));
 }
 
+// At a scale no skin was drawn for (125 %, 175 %, or 200 % from the drawing
+// at 150 %) the skin is resampled with its key as transparency
+// (platform::LoadScaledKeyedBitmap) and put on the key again: its outline
+// keeps no pixel of magenta, or of the transparent black, blended into its
+// edge, and the shape is the skin's at that size.
+TEST(RssDlgTest, SkinResampledBetweenItsDrawingsKeepsACleanOutline)
+{
+    const QImage plain = platform::LoadBitmap(CRssDlg::IDB_SKIN);
+    const QRgb key = plain.pixel(0, 0);
+    // Pixels that are a blend of the key or of black and the outline.
+    const auto blended = [key](const QImage& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                const bool pink = c.red() > 160 && c.blue() > 160 && c.green() < 120;
+                const bool black = c.red() < 30 && c.green() < 30 && c.blue() < 30;
+                count += picture.pixel(x, y) != key && (pink || black);
+            }
+        return count;
+    };
+    // As the platform resamples a keyed picture: the key transparent, then
+    // smoothly, premultiplied.
+    const auto resampledKeyed = [key](const QImage& drawing, QSize size) {
+        QImage keyed = drawing.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < keyed.height(); ++y)
+            for (int x = 0; x < keyed.width(); ++x)
+                if ((keyed.pixel(x, y) & 0xFFFFFF) == (key & 0xFFFFFF))
+                    keyed.setPixel(x, y, 0);
+        return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    struct Case
+    {
+        const char* name;
+        QImage drawing;
+        double scale; // of the 96-dpi skin
+    };
+    const Case cases[] = {
+        {"125 %", plain, 1.25},
+        {"175 %", plain, 1.75},
+        {"200 % from 150 %", QImage(platform::ResourcePath("bitmap@150", CRssDlg::IDB_SKIN)), 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.drawing.isNull());
+        const QSize size(qRound(423 * c.scale), qRound(68 * c.scale));
+        EXPECT_GT(blended(c.drawing.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 0)
+            << "a plain smooth resampling blends the key into the edge";
+        const CContourBitmap skin = CContourBitmap::OnKey(resampledKeyed(c.drawing, size), key);
+        ASSERT_EQ(skin.Size(), size);
+        EXPECT_EQ(skin.CornerColor(), key);
+        EXPECT_EQ(blended(skin.Picture()), 0);
+        const QRegion shape = skin.CreateRegion(key);
+        const auto at = [&](QPoint point) {
+            return QPoint(qRound(point.x() * c.scale), qRound(point.y() * c.scale));
+        };
+        for (const QPoint inside :
+             {QPoint(5, 5), QPoint(20, 5), QPoint(100, 8), QPoint(10, 40), QPoint(200, 50)})
+            EXPECT_TRUE(shape.contains(at(inside))) << inside.x() << ',' << inside.y();
+        for (const QPoint outside : {QPoint(0, 0), QPoint(300, 5), QPoint(422, 13), QPoint(0, 67)})
+            EXPECT_FALSE(shape.contains(at(outside))) << outside.x() << ',' << outside.y();
+    }
+}
+
 } // namespace

@@ -86,69 +86,39 @@ TEST(RssDlgTest, SkinAndButtonStripArtwork)
     EXPECT_NE(strip.copy(0, 0, 18, 18), strip.copy(36, 0, 18, 18));
 }
 
-// At a scale no skin was drawn for (125 %, 175 %, or 200 % from the drawing
-// at 150 %) the skin is resampled with its key as transparency
-// (platform::LoadScaledKeyedBitmap) and put on the key again: its outline
-// keeps no pixel of magenta, or of the transparent black, blended into its
-// edge, and the shape is the skin's at that size.
-TEST(RssDlgTest, SkinResampledBetweenItsDrawingsKeepsACleanOutline)
+// A skin resampled with its key as transparency (platform::LoadScaledKeyedBitmap)
+// has an outline that fades into transparency; OnKey puts it on the key again.
+// Each pixel: at least half opaque keeps its colour, opaque, and is never the
+// key (else the shape would get a hole); less than half opaque becomes the key,
+// whatever colour the resampling left in it. So the outline the key cuts has no
+// fringe of the key or of the transparent black.
+TEST(RssDlgTest, OnKeyPutsAResampledOutlineBackOnItsKey)
 {
-    const QImage plain = platform::LoadBitmap(CRssDlg::IDB_SKIN);
-    const QRgb key = plain.pixel(0, 0);
-    // Pixels that are a blend of the key or of black and the outline.
-    const auto blended = [key](const QImage& picture) {
-        int count = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QColor c = picture.pixelColor(x, y);
-                const bool pink = c.red() > 160 && c.blue() > 160 && c.green() < 120;
-                const bool black = c.red() < 30 && c.green() < 30 && c.blue() < 30;
-                count += picture.pixel(x, y) != key && (pink || black);
-            }
-        return count;
-    };
-    // As the platform resamples a keyed picture: the key transparent, then
-    // smoothly, premultiplied.
-    const auto resampledKeyed = [key](const QImage& drawing, QSize size) {
-        QImage keyed = drawing.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < keyed.height(); ++y)
-            for (int x = 0; x < keyed.width(); ++x)
-                if ((keyed.pixel(x, y) & 0xFFFFFF) == (key & 0xFFFFFF))
-                    keyed.setPixel(x, y, 0);
-        return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_ARGB32);
-    };
+    const QRgb key = qRgb(255, 0, 255);
     struct Case
     {
         const char* name;
-        QImage drawing;
-        double scale; // of the 96-dpi skin
+        QRgb pixel;    // ARGB, not premultiplied
+        QRgb expected; // opaque
     };
     const Case cases[] = {
-        {"125 %", plain, 1.25},
-        {"175 %", plain, 1.75},
-        {"200 % from 150 %", QImage(platform::ResourcePath("bitmap@150", CRssDlg::IDB_SKIN)), 2.0},
+        {"opaque", qRgba(10, 200, 30, 255), qRgb(10, 200, 30)},
+        {"half opaque keeps its colour", qRgba(90, 90, 90, 128), qRgb(90, 90, 90)},
+        {"less than half is outside", qRgba(90, 90, 90, 127), key},
+        {"transparent black is outside", qRgba(0, 0, 0, 0), key},
+        {"faint key is outside", qRgba(255, 0, 255, 40), key},
+        {"the key's colour inside is moved off the key", qRgba(255, 0, 255, 255), qRgb(255, 0, 254)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_FALSE(c.drawing.isNull());
-        const QSize size(qRound(423 * c.scale), qRound(68 * c.scale));
-        EXPECT_GT(blended(c.drawing.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 0)
-            << "a plain smooth resampling blends the key into the edge";
-        const CContourBitmap skin = CContourBitmap::OnKey(resampledKeyed(c.drawing, size), key);
-        ASSERT_EQ(skin.Size(), size);
-        EXPECT_EQ(skin.CornerColor(), key);
-        EXPECT_EQ(blended(skin.Picture()), 0);
-        const QRegion shape = skin.CreateRegion(key);
-        const auto at = [&](QPoint point) {
-            return QPoint(qRound(point.x() * c.scale), qRound(point.y() * c.scale));
-        };
-        for (const QPoint inside :
-             {QPoint(5, 5), QPoint(20, 5), QPoint(100, 8), QPoint(10, 40), QPoint(200, 50)})
-            EXPECT_TRUE(shape.contains(at(inside))) << inside.x() << ',' << inside.y();
-        for (const QPoint outside : {QPoint(0, 0), QPoint(300, 5), QPoint(422, 13), QPoint(0, 67)})
-            EXPECT_FALSE(shape.contains(at(outside))) << outside.x() << ',' << outside.y();
+    QImage row(static_cast<int>(std::size(cases)), 1, QImage::Format_ARGB32);
+    for (int x = 0; x < row.width(); ++x)
+        row.setPixel(x, 0, cases[x].pixel);
+    const CContourBitmap skin = CContourBitmap::OnKey(row, key);
+    ASSERT_EQ(skin.Size(), row.size());
+    const QRegion shape = skin.CreateRegion(key);
+    for (int x = 0; x < row.width(); ++x) {
+        SCOPED_TRACE(cases[x].name);
+        EXPECT_EQ(skin.Picture().pixel(x, 0), cases[x].expected);
+        EXPECT_EQ(shape.contains(QPoint(x, 0)), cases[x].expected != key);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -186,7 +187,9 @@ TEST_F(RssDlgWindowTest, ShowsAtTheDesktopsScaleWithEveryTextWhole)
     EXPECT_EQ(pink, 0) << "the outline has a fringe of the key colour";
     // The button's frames are whole frames of the 96-dpi frame at the scale.
     EXPECT_EQ(ticker->NextButton()->size(), Scaled(QSize(18, 18)));
-    lmd::test::SaveWindowScreen(*ticker, "rss_ticker_scaled");
+    // Named by its scale: the test runs at 125 % and 175 % on the main display too.
+    lmd::test::SaveWindowScreen(*ticker, "rss_ticker_scaled_" +
+                                             QString::number(std::lround(platform::UiScale() * 100)));
 }
 
 TEST_F(RssDlgWindowTest, AMissingListIsReportedAndTheWindowStays)

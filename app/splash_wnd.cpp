@@ -2,6 +2,7 @@
 
 #include "platform/dialog.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -11,8 +12,10 @@
 namespace {
 
 // The window has a one-pixel border; the client area (where the picture and
-// the texts are placed) starts inside it.
+// the texts are placed) starts inside it. Sizes and places at 96 dpi, taken at
+// the desktop's scale.
 constexpr int kBorder = 1;
+constexpr QSize kPictureMargin(4, 4); // the window is the picture and this
 const QColor kBorderColour(100, 100, 100);
 const QColor kTextColour(0x0A, 0x0A, 0x0A);
 constexpr QPoint kVersionAt(180, 140);
@@ -20,7 +23,7 @@ constexpr QPoint kAuthorAt(150, 160);
 
 } // namespace
 
-CSplashWnd::CSplashWnd(const QString& version) : CSplashWnd(version, platform::LoadBitmap("SPLASH"))
+CSplashWnd::CSplashWnd(const QString& version) : CSplashWnd(version, platform::LoadScaledBitmap("SPLASH"))
 {
 }
 
@@ -29,7 +32,8 @@ CSplashWnd::CSplashWnd(const QString& version, QImage bitmap)
       m_bitmap(std::move(bitmap))
 {
     // Without its picture the splash keeps a size that holds its texts.
-    const QSize size = m_bitmap.isNull() ? kFallbackSize : m_bitmap.size() + QSize(4, 4);
+    const QSize size = m_bitmap.isNull() ? platform::Scaled(kFallbackSize)
+                                         : m_bitmap.size() + platform::Scaled(kPictureMargin);
     m_nWidth = size.width();
     m_nHeight = size.height();
     setAttribute(Qt::WA_DeleteOnClose);
@@ -51,10 +55,10 @@ void CSplashWnd::Create(const QRect& workArea)
 void CSplashWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(kBorderColour);
-    painter.drawRect(0, 0, width() - 1, height() - 1);
+    const int border = platform::Scaled(kBorder);
+    painter.fillRect(rect(), kBorderColour);
 
-    const QRect client(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder);
+    const QRect client = rect().adjusted(border, border, -border, -border);
     painter.fillRect(client, Qt::white);
     painter.translate(client.topLeft());
     if (!m_bitmap.isNull()) {
@@ -62,11 +66,11 @@ void CSplashWnd::paintEvent(QPaintEvent*)
         const int y = m_bitmap.height() < client.height() ? (client.height() - m_bitmap.height()) / 2 : 0;
         painter.drawImage(x, y, m_bitmap);
     }
-    painter.setFont(platform::WindowsFont("Meiryo UI", 10, 600));
+    painter.setFont(platform::ScaledFont(platform::WindowsFont("Meiryo UI", 10, 600)));
     painter.setPen(kTextColour);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-    painter.drawText(QRect(kVersionAt, client.size()), flags, m_strVersion);
-    painter.drawText(QRect(kAuthorAt, client.size()), flags, QStringLiteral("by Tobelin"));
+    painter.drawText(QRect(platform::Scaled(kVersionAt), client.size()), flags, m_strVersion);
+    painter.drawText(QRect(platform::Scaled(kAuthorAt), client.size()), flags, QStringLiteral("by Tobelin"));
 }
 
 void CSplashWnd::mousePressEvent(QMouseEvent* event)

@@ -5,9 +5,15 @@
 // BM_TexturePixels/230400 (every pixel of a canvas-sized texture set, then the
 // texture drawn over the canvas). One iteration is one frame, after an untimed
 // first one.
+// BM_CanvasShow/<drawn>/<shown>: the canvas put on the screen once a frame, a
+// canvas drawn at <drawn> % (100: 480 by 480) shown at <shown> % of 480
+// (stretched smoothly when the two differ), as the DEMO dialog's canvas paints
+// on a desktop at that scale; its CPU time is the whole program's, as the
+// painter stretches on several threads.
 #include "demos/core/base_app.h"
 #include "demos/core/core.h"
 #include "demos/core/image.h"
+#include "demos/gax_static.h"
 #include "platform/crt.h"
 
 #include <QImage>
@@ -117,6 +123,34 @@ void BM_TexturePixels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCanvas * kCanvas);
 }
 BENCHMARK(BM_TexturePixels)->Arg(kCanvas * kCanvas)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasShow(benchmark::State& state)
+{
+    const int drawn = kCanvas * static_cast<int>(state.range(0)) / 100;
+    const int shown = kCanvas * static_cast<int>(state.range(1)) / 100;
+    QImage canvas(drawn, drawn, QImage::Format_RGB32);
+    for (int y = 0; y < drawn; ++y)
+        for (int x = 0; x < drawn; ++x)
+            canvas.setPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 0x010203 ^ y * 0x030201));
+    QImage screen(shown, shown, QImage::Format_RGB32); // the window's backing store
+    QPainter painter(&screen);
+    const QRect client(0, 0, shown, shown);
+    DrawCanvasPicture(painter, client, canvas); // untimed first
+    for (auto _ : state) {
+        DrawCanvasPicture(painter, client, canvas);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * shown * shown);
+}
+BENCHMARK(BM_CanvasShow)
+    ->Args({100, 100})
+    ->Args({100, 125})
+    ->Args({100, 150})
+    ->Args({100, 200})
+    ->Args({200, 200})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // Frames of the generative demos on the 480 by 480 canvas, as the DEMO dialog
-// runs them (one iteration is one frame, text included): BM_Frame<demo> for
+// runs them (one iteration is one frame, text included): BM_Frame<demo>/100 for
 // the attractor and dragon curves (30000 points each), the owl (4000
 // particles), the machine (2000), the auto cluster (1800, all pairs) and the
 // Nebulabrot (its three histograms repainted while its workers fill them);
@@ -7,6 +7,7 @@
 // 600 x 600 histogram as grey cells, every 30th frame). And
 // BM_NebulabrotSweep/<rows>: one worker's band of grid rows swept on one
 // thread, in samples per second (items) per thread.
+// BM_Frame<demo>/200: the same frames drawn at 200 % (bench/support/demo_frames_bench.h).
 #include "bench/support/demo_frames_bench.h"
 #include "demos/apps/ancient_machine.h"
 #include "demos/apps/arithmetic_owl.h"
@@ -32,13 +33,13 @@ using lmd::bench::BM_Frame;
 using lmd::bench::EnsureApplication;
 using lmd::bench::SetUp;
 
-BENCHMARK_TEMPLATE(BM_Frame, gaGmoskiMira)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Frame, gaDragonCurve)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaGmoskiMira)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaDragonCurve)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 // The owl and the machine after their particle lists have filled up.
-BENCHMARK_TEMPLATE(BM_Frame, gaArithmeticOwl, 200)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Frame, gaAncientMachine, 100)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Frame, gaAutoCluster)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Frame, gaNebulabrot)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaArithmeticOwl, 200)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaAncientMachine, 100)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaAutoCluster)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaNebulabrot)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_BuddhabrotSamples(benchmark::State& state)
 {

@@ -1,10 +1,11 @@
 // Frames of the plant and physics demos on the 480 by 480 canvas, as the DEMO
-// dialog runs them (update, background, draw): BM_Frame<demo> for the cloth
+// dialog runs them (update, background, draw): BM_Frame<demo>/100 for the cloth
 // (576 nodes, 1104 springs), the bouncing circles (1000 translucent circles),
 // the fern (about 8,400 branches) and the mandala; BM_GravityFrame (1000
 // particles pulling one another, two black holes) and BM_LsystemTreeFrame (one
 // tree of a set of three, tens of thousands of symbols). One iteration is one
 // frame, after an untimed first one.
+// BM_Frame<demo>/200: the same frames drawn at 200 % (bench/support/demo_frames_bench.h).
 #include "bench/support/demo_frames_bench.h"
 #include "demos/apps/barnsley_fern.h"
 #include "demos/apps/bouncy_circles.h"
@@ -20,10 +21,10 @@ namespace {
 using lmd::bench::BM_Frame;
 using lmd::bench::SetUp;
 
-BENCHMARK_TEMPLATE(BM_Frame, gaCloth)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Frame, gaBouncyCircles)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Frame, gaBarnsleyFern2)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Frame, gaFlowersMandalas)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaCloth)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaBouncyCircles)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaBarnsleyFern2)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Frame, gaFlowersMandalas)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_GravityFrame(benchmark::State& state)
 {

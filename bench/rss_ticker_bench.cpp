@@ -2,8 +2,11 @@
 // the strip repaints its text area, as the ticker's timer does 64 times a second.
 // BM_TickerTick/<chars>: twenty headlines of the ticker's own font and size,
 // the first of <chars> characters (60: a normal feed; 350000: a headline
-// thousands of strips long), that first headline filling the strip.
+// thousands of strips long), that first headline filling the strip. On a
+// desktop at a larger scale the strip, its font and its steps are the ticker
+// window's at that scale.
 #include "platform/dialog.h"
+#include "platform/ui_scale.h"
 #include "rss/scroll_link.h"
 
 #include <QCoreApplication>
@@ -26,10 +29,10 @@ QString Headline(int length)
 void BM_TickerTick(benchmark::State& state)
 {
     QWidget window;
-    window.resize(420, 40);
+    window.resize(platform::Scaled(QSize(420, 40)));
     auto* ticker = new CScrollLink(&window);
-    ticker->setFont(platform::WindowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    ticker->setGeometry(10, 10, 390, 23);
+    ticker->setFont(platform::ScaledFont(platform::WindowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 9)));
+    ticker->setGeometry(platform::Scaled(QRect(10, 10, 390, 23)));
     ticker->SetBackColor(0xFFFFFF);
     window.show();
     QDeadlineTimer deadline(5000); // until the window is on the screen, where paints go
@@ -44,7 +47,7 @@ void BM_TickerTick(benchmark::State& state)
     for (int i = 1; i < 20; ++i)
         ticker->AddLink(Headline(60), QStringLiteral("https://example.org/%1").arg(i));
     ticker->StartScroll();
-    for (int i = 0; i < 500; ++i) // the first headline across the strip
+    for (int i = 0; i < 500; ++i) // the first headline across the strip (at 96 dpi)
         ticker->OnTimer();
     ticker->repaint(); // its layout made, once
     for (auto _ : state) {

@@ -10,11 +10,15 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
 constexpr int IDOK = 1;
+constexpr int kListMarginDlu = 7; // the least room beside the list, to the OK button and the dialog's edge
 
 // The open list draws a name as the closed box does, a tab as a blank. Its
 // menu-like rows would take a tab for the start of a shortcut and push the
@@ -82,10 +86,10 @@ void CGaxDlg::OnInitDialog(std::vector<DemoEntry> demos)
     for (const DemoEntry& entry : m_demos)
         m_demoList->addItem(entry.name);
     m_demoList->setCurrentIndex(0);
+    WidenDemoList();
     connect(m_demoList, &QComboBox::currentIndexChanged, this, [this](int index) { OnSelchangeDemoList(index); });
 
-    m_canvas->resize(kCanvasControlSize, kCanvasControlSize);
-    m_canvas->CreateBackBuffer();
+    m_canvas->SetCanvasSize({kCanvasSize, kCanvasSize});
     canvasWidth = m_canvas->CanvasWidth();
     canvasHeight = m_canvas->CanvasHeight();
 
@@ -93,6 +97,32 @@ void CGaxDlg::OnInitDialog(std::vector<DemoEntry> demos)
         return;
     StartApp(m_demos.front().factory());
     m_timers.SetTimer(kFrameTimer, kFrameMs);
+}
+
+void CGaxDlg::WidenDemoList()
+{
+    // The names were chosen for narrower Windows fonts: the closed list widens
+    // about its centre until the widest name shows whole, keeping a margin to
+    // the OK button and to the dialog's edge. (A tab shows as a blank.)
+    QStyleOptionComboBox option;
+    option.initFrom(m_demoList);
+    option.editable = false;
+    option.frame = m_demoList->hasFrame();
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_demoList);
+    int widest = 0;
+    for (int i = 0; i < m_demoList->count(); ++i)
+        widest = std::max(widest, m_demoList->fontMetrics().horizontalAdvance(
+                                      QString(m_demoList->itemText(i)).replace(u'\t', u' ')));
+    if (widest <= field.width())
+        return;
+    const QRect list = m_demoList->geometry();
+    const int centre = list.x() + list.width() / 2;
+    const int margin = platform::DluToPixelsX(kListMarginDlu);
+    const QWidget* ok = m_controls.Item(IDOK);
+    const int right = (ok ? std::min(ok->x(), width()) : width()) - margin;
+    const int wide =
+        std::min(list.width() + widest - field.width(), 2 * std::min(centre - margin, right - centre));
+    m_demoList->setGeometry(centre - wide / 2, list.y(), wide, list.height());
 }
 
 void CGaxDlg::StartApp(std::unique_ptr<gaBaseApp> app)

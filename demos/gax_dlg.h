@@ -29,7 +29,10 @@ public:
     static constexpr int IDC_DEMO_LIST = 1125;
     static constexpr int kFrameTimer = 1;
     static constexpr int kFrameMs = 32;
-    static constexpr int kCanvasControlSize = 484; // the client area inside the edge is 480
+    // The demos' canvas in pixels, whatever the desktop's scale; the control
+    // is 484 by 484 at 96 dpi, its 2-pixel edge around the canvas, and its
+    // 96-dpi size at the scale elsewhere (CGaxStatic).
+    static constexpr int kCanvasSize = 480;
 
     // The dialog's controls, from template 216; no demo runs yet.
     explicit CGaxDlg(QWidget* parent = nullptr);
@@ -62,6 +65,8 @@ private:
     void OnTimer(int id);
     void OnSelchangeDemoList(int index);
     void OnClose();
+    // Every name shows whole in the closed list.
+    void WidenDemoList();
     // The demo becomes the running one: set up and given the canvas's input.
     void StartApp(std::unique_ptr<gaBaseApp> app);
     // The running demo goes, with its own state current while it is deleted.

@@ -1,13 +1,15 @@
 #include "demos/gax_static.h"
 
 #include "demos/core/base_app.h"
+#include "platform/ui_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
-constexpr int kEdgeWidth = 2; // the sunken client edge
+constexpr int kEdgeWidth = 2; // the sunken client edge, at 96 dpi
 constexpr int kNoButton = -1;
 
 // The demos' number of a mouse button; kNoButton for those they do not get.
@@ -18,10 +20,22 @@ int DemoButton(Qt::MouseButton button)
 
 } // namespace
 
+void DrawCanvasPicture(QPainter& painter, const QRect& client, const QImage& picture)
+{
+    if (client.size() == picture.size()) {
+        painter.drawImage(client.topLeft(), picture);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(client, picture);
+    painter.restore();
+}
+
 CGaxStatic::CGaxStatic(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(kEdgeWidth);
+    setLineWidth(platform::Scaled(kEdgeWidth));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -30,11 +44,18 @@ CGaxStatic::CGaxStatic(QWidget* parent) : QFrame(parent)
 
 CGaxStatic::~CGaxStatic() = default;
 
-void CGaxStatic::CreateBackBuffer()
+void CGaxStatic::SetCanvasSize(QSize canvas)
+{
+    const int edges = 2 * lineWidth();
+    resize(platform::Scaled(canvas) + QSize(edges, edges));
+    CreateBackBuffer(canvas);
+}
+
+void CGaxStatic::CreateBackBuffer(QSize canvas)
 {
     m_painter.reset();
-    m_nWidth = contentsRect().width();
-    m_nHeight = contentsRect().height();
+    m_nWidth = canvas.width();
+    m_nHeight = canvas.height();
     m_bmpBack = QImage(m_nWidth, m_nHeight, QImage::Format_RGB32);
     m_bmpBack.fill(Qt::black);
     if (!m_bmpBack.isNull())
@@ -44,7 +65,7 @@ void CGaxStatic::CreateBackBuffer()
 QPainter& CGaxStatic::FramePainter()
 {
     if (!m_painter) // a canvas without its size yet draws into a buffer of none
-        CreateBackBuffer();
+        CreateBackBuffer({});
     m_painter->resetTransform();
     return *m_painter;
 }
@@ -61,12 +82,33 @@ void CGaxStatic::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), m_bmpBack);
+    DrawCanvasPicture(painter, contentsRect(), m_bmpBack);
 }
 
-QPoint CGaxStatic::ClientPoint(const QMouseEvent& event) const
+QPoint CGaxStatic::CanvasPoint(QPointF controlPoint) const
 {
-    return event.position().toPoint() - contentsRect().topLeft();
+    const QRect client = contentsRect();
+    if (client.size() == m_bmpBack.size() || m_bmpBack.isNull())
+        return controlPoint.toPoint() - client.topLeft();
+    // The canvas pixel whose stretched square holds the centre of the device
+    // pixel under the pointer.
+    const auto map = [](qreal at, int start, int shown, int size) {
+        return static_cast<int>(std::floor((std::floor(at) - start + 0.5) * size / shown));
+    };
+    return {map(controlPoint.x(), client.left(), client.width(), m_nWidth),
+            map(controlPoint.y(), client.top(), client.height(), m_nHeight)};
+}
+
+QPoint CGaxStatic::ControlPoint(QPoint canvasPoint) const
+{
+    const QRect client = contentsRect();
+    if (client.size() == m_bmpBack.size() || m_bmpBack.isNull())
+        return canvasPoint + client.topLeft();
+    const auto map = [](int at, int start, int shown, int size) {
+        return start + static_cast<int>(std::floor((at + 0.5) * shown / size));
+    };
+    return {map(canvasPoint.x(), client.left(), client.width(), m_nWidth),
+            map(canvasPoint.y(), client.top(), client.height(), m_nHeight)};
 }
 
 // A button pressed over the canvas keeps the mouse for the canvas until it is
@@ -92,7 +134,7 @@ void CGaxStatic::OnButton(const QMouseEvent& event, bool down)
         m_bLButtonHeld = down;
     if (!m_pApp || button == kNoButton)
         return;
-    const QPoint point = ClientPoint(event);
+    const QPoint point = CanvasPoint(event.position());
     m_pApp->MakeCurrent();
     if (down) {
         m_pApp->mouseX = point.x();
@@ -107,7 +149,7 @@ void CGaxStatic::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_pApp)
         return;
-    const QPoint point = ClientPoint(*event);
+    const QPoint point = CanvasPoint(event->position());
     m_pApp->MakeCurrent();
     if (m_bLButtonHeld)
         m_pApp->mouseDragged(point.x(), point.y(), GA_BUTTON_LEFT);

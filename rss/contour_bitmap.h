@@ -9,6 +9,12 @@ class CContourBitmap
 public:
     CContourBitmap() = default;
     explicit CContourBitmap(QImage picture) : m_picture(std::move(picture)) {}
+    // A picture whose outside is transparent (platform::LoadScaledKeyedBitmap,
+    // which fades a resampled outline into transparency) on the key colour
+    // again: a pixel at least half opaque becomes its own colour, opaque and
+    // never the key; every other pixel the key. So the outline cut by the key
+    // has no fringe of either.
+    static CContourBitmap OnKey(const QImage& transparent, QRgb key);
 
     bool IsNull() const { return m_picture.isNull(); }
     QSize Size() const { return m_picture.size(); }

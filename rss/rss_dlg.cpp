@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "platform/window_list.h"
 #include "platform/window_region.h"
 #include "rss/hover_button.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRectF>
 
 using namespace platform;
 
@@ -18,7 +20,12 @@ namespace {
 
 const QString kClockClass = QStringLiteral("LMDClass");
 const QString kFeedListName = QStringLiteral("lmd_rss.ini");
+// Places at 96 dpi, taken at the desktop's scale.
 constexpr int kAboveClock = 70;
+constexpr QRect kTitlePlace(27, 16, 200, 22);
+constexpr QRect kTickerPlace(26, 38, 390, 23);
+constexpr QRect kNextPlace(6, 20, 18, 18);
+constexpr int kNextFrames = 3;
 
 // A rectangle given as left, top, right, bottom, the right and bottom edges
 // outside it.
@@ -32,13 +39,33 @@ struct HitZone
     QRect rect;
     int zone;
 };
-// Tested in this order; the first that holds the point wins.
+// Tested in this order; the first that holds the point wins. At 96 dpi.
 constexpr HitZone kHitZones[] = {
     {Edges(29, 1, 205, 15), HTCAPTION}, // the title strip
     {Edges(5, 15, 30, 76), HTCAPTION},  // the left column
     {Edges(3, 2, 13, 12), HTCLOSE},
     {Edges(15, 2, 25, 12), HTMINBUTTON},
 };
+
+// The next button's strip at the desktop's scale, each of its frames the
+// 96-dpi frame at the scale: where the strip was not drawn at the scale, the
+// frames of the strip resampled whole are cut apart and fitted to whole pixels.
+QImage NextStripAtScale()
+{
+    const QImage plain = LoadBitmap(CRssDlg::IDB_NEXT);
+    const QImage strip = LoadScaledBitmap(CRssDlg::IDB_NEXT);
+    const QSize frame = Scaled(QSize(plain.width() / kNextFrames, plain.height()));
+    if (strip.isNull() || strip.size() == QSize(kNextFrames * frame.width(), frame.height()))
+        return strip;
+    QImage frames(kNextFrames * frame.width(), frame.height(), strip.format());
+    QPainter painter(&frames);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal from = strip.width() / qreal(kNextFrames);
+    for (int i = 0; i < kNextFrames; ++i)
+        painter.drawImage(QRectF(i * frame.width(), 0, frame.width(), frame.height()), strip,
+                          QRectF(i * from, 0, from, strip.height()));
+    return frames;
+}
 
 QRect ClockRect()
 {
@@ -67,7 +94,7 @@ Qt::CursorShape ZoneCursor(int zone)
 int RssHitTest(QPoint client)
 {
     for (const HitZone& hit : kHitZones) {
-        if (hit.rect.contains(client))
+        if (Scaled(hit.rect).contains(client))
             return hit.zone;
     }
     return HTCLIENT;
@@ -76,7 +103,7 @@ int RssHitTest(QPoint client)
 QPoint TickerPosition(const QRect& clock, int screenHeight)
 {
     const int bottom = clock.y() + clock.height();
-    return {clock.x(), clock.y() < screenHeight / 2 ? bottom : clock.y() - kAboveClock};
+    return {clock.x(), clock.y() < screenHeight / 2 ? bottom : clock.y() - Scaled(kAboveClock)};
 }
 
 const DialogTemplate& CRssDlg::Template()
@@ -111,7 +138,9 @@ CRssDlg::~CRssDlg() = default;
 
 bool CRssDlg::OnInitDialog()
 {
-    m_skin = CContourBitmap(LoadBitmap(IDB_SKIN));
+    // The skin at the scale, its outside the colour of its top-left pixel.
+    const QRgb outside = LoadBitmap(IDB_SKIN).pixel(0, 0);
+    m_skin = CContourBitmap::OnKey(LoadScaledKeyedBitmap(IDB_SKIN, outside), outside);
     if (!m_skin.IsNull())
         setFixedSize(m_skin.Size()); // else the template's size stays
 
@@ -120,8 +149,8 @@ bool CRssDlg::OnInitDialog()
     show();
     ShapeWindow();
 
-    m_title->setGeometry(27, 16, 200, 22);
-    m_ticker->setGeometry(26, 38, 390, 23);
+    m_title->setGeometry(Scaled(kTitlePlace));
+    m_ticker->setGeometry(Scaled(kTickerPlace));
     m_ticker->SetBackColor(0xFFFFFF);
 
     const QString list = paths::InExeDir(kFeedListName);
@@ -143,9 +172,9 @@ void CRssDlg::ShapeWindow()
 
 void CRssDlg::SetUpNextButton()
 {
-    const QImage strip = LoadBitmap(IDB_NEXT);
-    m_btnNext->setGeometry(6, 20, 18, 18);
-    const int frameWidth = strip.width() / 3;
+    const QImage strip = NextStripAtScale();
+    m_btnNext->setGeometry(Scaled(kNextPlace));
+    const int frameWidth = strip.width() / kNextFrames;
     m_btnNext->SetStrip(QPixmap::fromImage(strip), frameWidth, strip.height());
     m_btnNext->resize(frameWidth, strip.height());
     m_btnNext->SetToolTipText(QStringLiteral("Next RSS reloaded"));

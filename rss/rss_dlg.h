@@ -8,7 +8,9 @@
 // worker thread (CFeedLoader), so a slow server never holds up the clock. The
 // window is shaped by its skin (bitmap 160; magenta outside). Its title strip
 // and left column drag it, the small boxes at its top-left corner close and
-// minimise it.
+// minimise it. On a desktop at a larger scale the skin, the controls' places
+// and fonts, and the parts under the pointer all take their 96-dpi sizes at
+// the scale (platform/ui_scale.h).
 #include "platform/dialog.h"
 #include "rss/contour_bitmap.h"
 #include "rss/csv_file.h"
@@ -31,12 +33,14 @@ enum RssHitZone : int
     HTCLOSE = 20,
 };
 
-// The part of the ticker window under a point in its client area.
+// The part of the ticker window under a point in its client area (the parts'
+// places are taken at the desktop's scale, as the window's skin is).
 int RssHitTest(QPoint client);
 
 // Where the ticker goes for the clock's screen rectangle: at the clock's left,
 // right below it when its top is in the upper half of the screen, else 70
-// pixels above its top. An empty rectangle (no clock) gives (0, 0).
+// pixels (at the desktop's scale) above its top. An empty rectangle (no
+// clock) gives (0, 0).
 QPoint TickerPosition(const QRect& clock, int screenHeight);
 
 class CRssDlg : public QWidget

@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/surface.h"
+#include "platform/ui_scale.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kTextInset = 2;
+constexpr int kTextInset = 2; // at 96 dpi, as the border: two lines of a pixel
 
 bool OpensInBrowser(const QString& link)
 {
@@ -91,8 +92,8 @@ void CTextStrip::Draw(QPainter& painter, QPointF origin, int left, int right) co
 }
 
 CScrollLink::CScrollLink(QWidget* parent)
-    : QWidget(parent), m_crBack(platform::SysQColor(platform::COLOR_BTNFACE)),
-      m_timers(this, [this](int) { OnTimer(); })
+    : QWidget(parent), m_crBack(platform::SysQColor(platform::COLOR_BTNFACE)), m_dScale(platform::UiScale()),
+      m_nGap(platform::Scaled(kGap)), m_timers(this, [this](int) { OnTimer(); })
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -125,7 +126,8 @@ void CScrollLink::DropStrips()
 void CScrollLink::resizeEvent(QResizeEvent* event)
 {
     m_rcClient = rect();
-    m_rcText = m_rcClient.adjusted(kTextInset, kTextInset, -kTextInset, -kTextInset);
+    const int inset = platform::Scaled(kTextInset);
+    m_rcText = m_rcClient.adjusted(inset, inset, -inset, -inset);
     QWidget::resizeEvent(event);
 }
 
@@ -170,8 +172,9 @@ bool CScrollLink::StartScroll()
 void CScrollLink::OnTimer()
 {
     // Move the copies on the strip, and nothing else: a long list costs no more.
+    const int step = TickStep();
     for (std::size_t i = 0; i < m_active.size(); ++i)
-        --CopyX(i);
+        CopyX(i) -= step;
     if (!m_entries.empty() && !m_active.empty()) {
         // Retire the oldest copy once it has left the text area; an entry with
         // no copy left lets its layout go.
@@ -187,13 +190,23 @@ void CScrollLink::OnTimer()
         // Start the next entry once the newest copy has left a gap behind it.
         const int newestIndex = m_active.back();
         const CTextFrame& newest = m_entries[static_cast<std::size_t>(newestIndex)];
-        if (newest.m_positions.back() + newest.m_size.width() + kGap < TextRight()) {
+        if (newest.m_positions.back() + newest.m_size.width() + m_nGap < TextRight()) {
             const int next = (newestIndex + 1) % static_cast<int>(m_entries.size());
             m_entries[static_cast<std::size_t>(next)].m_positions.push_back(TextRight());
             m_active.push_back(next);
         }
     }
     update(m_rcText);
+}
+
+int CScrollLink::TickStep()
+{
+    // A pixel a tick at 96 dpi: the scale's share of a pixel is carried over
+    // to the next tick (at 150 % the steps go 1, 2, 1, 2 ...).
+    m_dTravel += m_dScale;
+    const int step = static_cast<int>(m_dTravel);
+    m_dTravel -= step;
+    return step;
 }
 
 std::size_t CScrollLink::Occurrence(std::size_t i) const
@@ -233,17 +246,21 @@ void CScrollLink::paintEvent(QPaintEvent*)
         }
     }
     painter.restore();
-    // A two-pixel sunken border.
+    // A sunken border of two lines around the text area (a pixel each at 96
+    // dpi), light inside dark at the top and left, the other way round at the
+    // bottom and right.
     const QColor light = platform::SysQColor(platform::COLOR_BTNHIGHLIGHT);
     const QColor shadow = platform::SysQColor(platform::COLOR_BTNSHADOW);
-    const auto edge = [&](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-        painter.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
-        painter.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
-        painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
-        painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
+    const int border = m_rcText.left() - m_rcClient.left();
+    const int outer = border / 2;
+    const auto edge = [&](const QRect& r, int width, const QColor& topLeft, const QColor& bottomRight) {
+        painter.fillRect(r.left(), r.top(), r.width(), width, topLeft);
+        painter.fillRect(r.left(), r.top(), width, r.height(), topLeft);
+        painter.fillRect(r.left(), r.bottom() - width + 1, r.width(), width, bottomRight);
+        painter.fillRect(r.right() - width + 1, r.top(), width, r.height(), bottomRight);
     };
-    edge(m_rcClient.adjusted(1, 1, -1, -1), light, shadow);
-    edge(m_rcClient, shadow, light);
+    edge(m_rcClient.adjusted(outer, outer, -outer, -outer), border - outer, light, shadow);
+    edge(m_rcClient, outer, shadow, light);
 }
 
 int CScrollLink::HitTest(QPoint point, int* copyX) const

@@ -2,6 +2,8 @@
 // CScrollLink: the ticker itself, a strip that scrolls a row of text entries
 // from right to left, one pixel a tick, with a gap of just over kGap pixels
 // between entries, and starts again with the first after the last, without end.
+// (Pixels at 96 dpi: on a desktop at a larger scale the strip moves, and keeps
+// its gap and border, in the same proportion, in whole pixels.)
 // The pointer resting on an entry pauses the scroll and paints that entry as
 // a hovered link (bold, underlined, red); a click on it then opens the entry's
 // link in the browser (through platform/desktop.h). Only http and https links
@@ -109,6 +111,8 @@ protected:
 private:
     void MakeFonts();
     void Resume();
+    // The pixels the copies move this tick.
+    int TickStep();
     int TextRight() const { return m_rcText.x() + m_rcText.width(); }
     // The entry of the i-th copy of m_active and that copy's left edge.
     CTextFrame& CopyEntry(std::size_t i) { return m_entries[static_cast<std::size_t>(m_active[i])]; }
@@ -123,6 +127,9 @@ private:
     QColor m_crHover{255, 0, 0};
     QColor m_crBack;
     int m_nInterval = kTickMs;
+    const double m_dScale; // the desktop's scale
+    double m_dTravel = 0;  // the share of a pixel not moved yet
+    const int m_nGap;      // kGap at the scale
     QRect m_rcText;
     QRect m_rcClient;
     QFont m_fontBold;

@@ -31,10 +31,15 @@ template <class App, class... Args> std::unique_ptr<lmd::test::AppFrames<App>> S
 }
 
 // One frame of the demo per iteration, after the first frame and WarmFrames
-// more untimed.
+// more untimed. The argument, when given, is a desktop scale in percent at
+// which the canvas is drawn (BM_Frame<App>/200: the 480 by 480 canvas drawn
+// into 960 by 960 pixels), for comparison with the dialog's way, which draws
+// at 100 % and stretches the picture when it shows it (BM_CanvasShow).
 template <class App, int WarmFrames = 0> void BM_Frame(benchmark::State& state)
 {
     const auto canvas = SetUp<App>();
+    if (state.range(0) != 100)
+        canvas->DrawAtScale(static_cast<int>(state.range(0)));
     for (int i = 0; i <= WarmFrames; ++i)
         canvas->Frame();
     for (auto _ : state)

@@ -1,7 +1,10 @@
 // The start-up splash on the test display: placement, texts, the fade and a click.
 #include "app/splash_wnd.h"
+#include "platform/dialog.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using platform::Scaled;
 
 QRect WorkArea()
 {
@@ -26,15 +31,31 @@ QPointer<CSplashWnd> OpenSplash(QImage bitmap, const QRect& workArea = WorkArea(
     return splash;
 }
 
+bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < 70;
+}
+
 // Pixels close to the text colour (0x0A0A0A) in an area of a picture.
 int DarkPixels(const QImage& picture, const QRect& area)
 {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 70)
+            if (picture.rect().contains(x, y) && IsDark(picture.pixel(x, y)))
                 ++count;
     return count;
+}
+
+// The smallest rectangle that holds the dark pixels of an area of a picture.
+QRect DarkBox(const QImage& picture, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.rect().contains(x, y) && IsDark(picture.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 struct Closer
@@ -47,13 +68,14 @@ struct Closer
 
 // With its picture the splash is the picture plus 4 pixels; without it, a fixed
 // size that still holds the texts. Either way it sits in the middle of the work
-// area and shows the version and the author in the lower right.
+// area and shows the version and the author in the lower right. (Sizes and
+// places at the desktop's scale; the picture is the one drawn at the scale.)
 TEST(SplashWndTest, CentredOnTheWorkAreaWithItsTexts)
 {
-    const QImage picture = platform::LoadBitmap("SPLASH");
+    const QImage picture = platform::LoadScaledBitmap("SPLASH");
     ASSERT_FALSE(picture.isNull());
-    ASSERT_GE(picture.width(), 260);
-    ASSERT_GE(picture.height(), 180);
+    ASSERT_GE(picture.width(), Scaled(260));
+    ASSERT_GE(picture.height(), Scaled(180));
 
     struct Case
     {
@@ -62,8 +84,8 @@ TEST(SplashWndTest, CentredOnTheWorkAreaWithItsTexts)
         QSize size;
     };
     const Case cases[] = {
-        {"splash", picture, picture.size() + QSize(4, 4)},
-        {"splash_without_picture", QImage(), CSplashWnd::kFallbackSize},
+        {"splash", picture, picture.size() + Scaled(QSize(4, 4))},
+        {"splash_without_picture", QImage(), Scaled(CSplashWnd::kFallbackSize)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,21 +97,29 @@ TEST(SplashWndTest, CentredOnTheWorkAreaWithItsTexts)
                              c.size.height());
         EXPECT_EQ(splash->frameGeometry(), expected);
 
-        const QImage screen = lmd::test::GrabScreen();
-        const QImage shown = screen.copy(expected);
-        lmd::test::SaveScreen(shown, c.name);
+        const QImage shown = lmd::test::ScreenOnceDrawn(*splash);
+        lmd::test::SaveWindowScreen(*splash, c.name);
         // Client pixel (x, y) is window pixel (x + 1, y + 1), inside the border.
-        const QRect versionText(181, 141, 40, 18);
-        const QRect authorText(151, 161, 90, 18);
+        const QPoint client = Scaled(QPoint(1, 1));
+        const QRect versionText(Scaled(QPoint(180, 140)) + client, Scaled(QSize(40, 18)));
+        const QRect authorText(Scaled(QPoint(150, 160)) + client, Scaled(QSize(90, 18)));
         EXPECT_GT(DarkPixels(shown, versionText), 15);
         EXPECT_GT(DarkPixels(shown, authorText), 40);
+        // The texts in the 10-point font at the scale: "by Tobelin" as high
+        // as that font draws it, whole inside the window.
+        const QFontMetrics font(platform::ScaledFont(platform::WindowsFont("Meiryo UI", 10, 600)));
+        const QRect author = DarkBox(shown, authorText.adjusted(0, 0, shown.width(), 0));
+        EXPECT_NEAR(author.height(), font.tightBoundingRect(QStringLiteral("by Tobelin")).height(), 2);
+        EXPECT_LT(author.right(), shown.width() - client.x());
         if (!c.bitmap.isNull()) {
             // The picture leaves that corner light, so the dark pixels are the texts ...
-            EXPECT_EQ(DarkPixels(c.bitmap, versionText.translated(-2, -2)), 0);
-            EXPECT_EQ(DarkPixels(c.bitmap, authorText.translated(-2, -2)), 0);
+            const QPoint in((c.size.width() - c.bitmap.width()) / 2,
+                            (c.size.height() - c.bitmap.height()) / 2);
+            EXPECT_EQ(DarkPixels(c.bitmap, versionText.translated(-in)), 0);
+            EXPECT_EQ(DarkPixels(c.bitmap, authorText.translated(-in)), 0);
             // ... and elsewhere the screen shows the picture, two pixels in.
-            EXPECT_EQ(shown.pixel(60, 40), c.bitmap.pixel(58, 38));
-            EXPECT_EQ(shown.pixel(250, 30), c.bitmap.pixel(248, 28));
+            for (const QPoint at : {Scaled(QPoint(60, 40)), Scaled(QPoint(250, 30))})
+                EXPECT_EQ(shown.pixel(at), c.bitmap.pixel(at - in));
         }
     }
 }

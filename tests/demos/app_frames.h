@@ -28,9 +28,24 @@ public:
         app->setup();
     }
 
+    // The frames from now on drawn at a desktop scale, in percent: the canvas
+    // keeps its size in the demo's coordinates and is drawn into a picture of
+    // that size at the scale (as a canvas drawn at the scale would be).
+    void DrawAtScale(int percent)
+    {
+        m_percent = percent;
+        const int side = kSize * percent / 100;
+        picture = QImage(side, side, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+    }
+
     void Frame()
     {
         QPainter painter(&picture);
+        if (m_percent != 100) {
+            painter.setWindow(0, 0, kSize, kSize);
+            painter.setViewport(picture.rect());
+        }
         {
             const gaFrameScope scope(*app, painter);
             app->update();
@@ -57,6 +72,8 @@ public:
 
 private:
     void Count() { app->core().frameNum = ++frames; }
+
+    int m_percent = 100;
 };
 
 } // namespace lmd::test

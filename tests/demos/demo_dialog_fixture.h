@@ -32,6 +32,7 @@ struct DemoRecord
     std::vector<int> keys;
     std::vector<std::string> mouse;
     int pauseAtFrame = 0; // > 0: the demo clears its running flag in that frame
+    std::string text;     // not empty: written at (250, 10) in the right half every frame
 };
 
 class RecordingDemo : public gaBaseApp
@@ -56,6 +57,8 @@ public:
         gaBaseApp::draw();
         gaSetColor(m_colour); // the left half, so the canvas can be told from its back buffer
         gaDrawRectangle(0, 0, 240, 480);
+        if (!m_record.text.empty())
+            gaDrawString(m_record.text, 250, 10);
     }
     void keyPressed(int key) override { m_record.keys.push_back(key); }
     void mouseMoved(int x, int y) override { Note("moved", x, y, -1); }

@@ -3,19 +3,23 @@
 // xdotool), and the ways it closes.
 #include "demos/gax_dlg.h"
 #include "demos/gax_static.h"
+#include "platform/ui_scale.h"
 #include "tests/controls/pixels_fixture.h"
 #include "tests/demos/canvas_fixture.h"
 #include "tests/demos/demo_dialog_fixture.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -25,6 +29,8 @@
 namespace {
 
 using namespace lmd::test;
+using platform::Scaled;
+using platform::UiScale;
 
 class DemoDialogTest : public ::testing::Test
 {
@@ -90,6 +96,7 @@ TEST_F(DemoDialogTest, ListsTheSeventeenDemosAndShowsTheCanvas)
     SaveScreen(GrabScreen().copy(dlg.frameGeometry()), QStringLiteral("demos_dialog"));
 }
 
+// At 96 dpi the canvas's client area is its back buffer, pixel for pixel.
 TEST_F(DemoDialogTest, CanvasShowsItsBackBufferInItsClientArea)
 {
     CGaxDlg& dlg = Open({RecordingEntry("still", record)}); // the same picture every frame
@@ -126,11 +133,15 @@ TEST_F(DemoDialogTest, KeysReachTheDemoOnceAsVirtualKeyCodes)
     EXPECT_EQ(record.keys, std::vector<int>{0x78});
 }
 
+// In canvas coordinates: at 96 dpi the client area's pixels (it starts inside
+// the 2-pixel edge), at a larger scale the canvas pixel under the pointer.
 TEST_F(DemoDialogTest, MouseOverTheCanvasInClientCoordinates)
 {
     CGaxDlg& dlg = Open({RecordingEntry("mouse", record)});
     CGaxStatic* const canvas = dlg.Canvas();
-    const QPoint edge = canvas->contentsRect().topLeft(); // (2, 2)
+    const auto at = [canvas](int x, int y) { return canvas->ControlPoint({x, y}); };
+    const int centre = static_cast<int>(0.5 * UiScale()); // of the first pixel as shown
+    EXPECT_EQ(at(0, 0), canvas->contentsRect().topLeft() + QPoint(centre, centre));
     // The pointer starts off the canvas: a move to where it already is (left
     // there by an earlier test) would bring no event.
     const QPoint away = canvas->mapToGlobal(QPoint(-20, -20));
@@ -139,14 +150,14 @@ TEST_F(DemoDialogTest, MouseOverTheCanvasInClientCoordinates)
     // Without a button held the move is the pointer's own, through the X
     // server: it is waited for before the pressed moves, which come at once.
     const PointerMoves moves(*canvas);
-    QTest::mouseMove(canvas, edge + QPoint(50, 60));
-    ASSERT_TRUE(moves.WaitFor(edge + QPoint(50, 60)));
-    QTest::mousePress(canvas, Qt::LeftButton, {}, edge + QPoint(10, 20));
-    QTest::mouseMove(canvas, edge + QPoint(30, 40));
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, edge + QPoint(30, 40));
-    QTest::mousePress(canvas, Qt::RightButton, {}, edge + QPoint(5, 6));
-    QTest::mouseMove(canvas, edge + QPoint(7, 8));
-    QTest::mouseRelease(canvas, Qt::RightButton, {}, edge + QPoint(7, 8));
+    QTest::mouseMove(canvas, at(50, 60));
+    ASSERT_TRUE(moves.WaitFor(at(50, 60)));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at(10, 20));
+    QTest::mouseMove(canvas, at(30, 40));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(30, 40));
+    QTest::mousePress(canvas, Qt::RightButton, {}, at(5, 6));
+    QTest::mouseMove(canvas, at(7, 8));
+    QTest::mouseRelease(canvas, Qt::RightButton, {}, at(7, 8));
     const std::vector<std::string> expected = {
         "moved 50 60",    "pressed 10 20 0", "dragged 30 40 0", "released 30 40 0",
         "pressed 5 6 2",  "moved 7 8",       "released 7 8 2",
@@ -201,14 +212,17 @@ TEST_F(DemoDialogTest, ADragOutOfTheCanvasEndsWhereTheButtonIsReleased)
 {
     CGaxDlg& dlg = Open({RecordingEntry("mouse", record)});
     CGaxStatic* const canvas = dlg.Canvas();
-    const QPoint client = canvas->mapToGlobal(canvas->contentsRect().topLeft());
+    const auto screenPoint = [canvas](int x, int y) {
+        return canvas->mapToGlobal(canvas->ControlPoint({x, y}));
+    };
     const auto move = [&](int x, int y) {
-        return QStringList{QStringLiteral("mousemove"), QString::number(client.x() + x),
-                           QString::number(client.y() + y)};
+        const QPoint point = screenPoint(x, y);
+        return QStringList{QStringLiteral("mousemove"), QString::number(point.x()),
+                           QString::number(point.y())};
     };
     const QPoint outside(480 + 150, 480 + 60); // right of and below the dialog
-    ASSERT_FALSE(dlg.frameGeometry().contains(client + outside));
-    ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(client + outside));
+    ASSERT_FALSE(dlg.frameGeometry().contains(screenPoint(outside.x(), outside.y())));
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(screenPoint(outside.x(), outside.y())));
     // One step at a time, each once the demo has seen the one before.
     const auto step = [&](const QStringList& input, const std::string& seen) {
         return Xdotool(input) &&
@@ -323,6 +337,68 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       CloseCase{"CaptionClose", [](CGaxDlg& dlg, QPushButton&) { SendCaptionClose(dlg); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On a desktop at a larger scale the dialog keeps its 96-dpi proportions: the
+// canvas control too, which shows the demos' 480 by 480 canvas stretched
+// smoothly over its client area; the demos draw as at 96 dpi, their texts too.
+TEST_F(DemoDialogTest, ShowsAtTheDesktopsScaleWithTheCanvasStretched)
+{
+    std::vector<DemoEntry> demos = MakeDemoList(); // the real names in the list
+    record.text = "Mg 42";
+    demos.front() = RecordingEntry("still", record); // under the first name
+    demos.front().name = MakeDemoList().front().name;
+    CGaxDlg& dlg = Open(std::move(demos));
+    // 509 by 544 pixels at 96 dpi, the frame aside: the template's client area.
+    EXPECT_TRUE(SizeAtScale(dlg.size(), {509, 544})) << dlg.width() << "x" << dlg.height();
+    CGaxStatic& canvas = *dlg.Canvas();
+    EXPECT_TRUE(SizeAtScale(canvas.size(), {484, 484}, 2)) << canvas.width() << "x" << canvas.height();
+    EXPECT_EQ(canvas.contentsRect().size(), Scaled(QSize(480, 480)));
+    EXPECT_EQ(canvas.lineWidth(), Scaled(2));
+    // Every control inside the dialog, beside one another as at 96 dpi.
+    for (const QWidget* control : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(dlg.rect().contains(control->geometry())) << control->metaObject()->className();
+    EXPECT_FALSE(canvas.geometry().intersects(dlg.DemoListBox()->geometry()));
+    EXPECT_FALSE(canvas.geometry().intersects(OkButton().geometry()));
+
+    EXPECT_EQ(TextFitProblems(dlg).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(FontsAtScale(dlg, {11})) << testing::PrintToString(FontPixelSizes(dlg));
+
+    // The demo's canvas is 480 by 480 and its text the 96-dpi size.
+    EXPECT_EQ(canvasWidth, 480);
+    EXPECT_EQ(canvasHeight, 480);
+    ASSERT_TRUE(WaitForFrames(3));
+    const QImage& back = canvas.BackBuffer();
+    ASSERT_EQ(back.size(), QSize(480, 480));
+    const QRect text = InkBox(back.copy(240, 0, 240, 40));
+    EXPECT_GT(text.height(), 6);
+    EXPECT_LE(text.height(), 13) << "the text grew with the desktop's scale";
+
+    // The screen shows the canvas stretched over the client area.
+    QImage expected(canvas.contentsRect().size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        DrawCanvasPicture(painter, expected.rect(), back);
+    }
+    const QRect client(canvas.mapToGlobal(canvas.contentsRect().topLeft()), canvas.contentsRect().size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GrabScreen().copy(client) == expected; }))
+        << "the screen does not show the canvas at the scale";
+    EXPECT_EQ(expected.pixel(Scaled(100), Scaled(400)), 0xFF3060A0u); // the demo's half
+    EXPECT_EQ(expected.pixel(Scaled(400), Scaled(400)), 0xFF000000u); // the background
+    SaveWindowScreen(dlg, QStringLiteral("demos_dialog_scaled"));
+
+    // Each device pixel of the client area belongs to the canvas pixel whose
+    // stretched square holds it.
+    const QPoint origin = canvas.contentsRect().topLeft();
+    for (const int x : {0, 1, 2, 3, 239, 240, 479}) {
+        SCOPED_TRACE(x);
+        const QPoint shown = canvas.ControlPoint({x, x});
+        EXPECT_EQ(canvas.CanvasPoint(shown), QPoint(x, x));
+        const int first = static_cast<int>(std::ceil(x * UiScale() - 0.5));
+        const int last = static_cast<int>(std::ceil((x + 1) * UiScale() - 0.5)) - 1;
+        EXPECT_EQ(canvas.CanvasPoint(origin + QPoint(first, last)), QPoint(x, x));
+        EXPECT_EQ(canvas.CanvasPoint(origin + QPoint(last, first)), QPoint(x, x));
+    }
+}
 
 TEST_F(DemoDialogTest, EscapeOnlyHidesAndTheDemoRunsOn)
 {

@@ -3,6 +3,9 @@
 // server, several tickers, closing, minimising and the window's shape.
 #include "platform/desktop.h"
 #include "platform/paths.h"
+#include "platform/resources.h"
+#include "platform/ui_scale.h"
+#include "platform/window_list.h"
 #include "rss/hover_button.h"
 #include "rss/rss_dlg.h"
 #include "rss/rss_tickers.h"
@@ -10,16 +13,20 @@
 #include "tests/rss/http_server_fixture.h"
 #include "tests/rss/qt_test_helpers.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 #include "tests/support/window_shape.h"
 #include "tests/support/xdotool.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,6 +38,7 @@ namespace {
 
 using lmd::test::LoopbackHttpServer;
 using lmd::test::Xdotool;
+using platform::Scaled;
 
 QByteArray FeedWithItems(const QByteArray& channel, const std::vector<QByteArray>& titles)
 {
@@ -49,6 +57,8 @@ std::vector<QString> Titles(const CScrollLink& ticker)
 }
 
 // A frameless window that other programs find as the clock: X class "LMDClass".
+// Shown once the window manager lists it (some list a window a moment after
+// it is on the screen), as the clock is long before a ticker opens.
 class StandInClock : public QWidget
 {
 public:
@@ -62,6 +72,12 @@ public:
         XSetClassHint(x11->display(), static_cast<Window>(winId()), &hint);
         show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const std::vector<platform::TopLevelWindow> windows = platform::EnumTopLevelWindows();
+            return std::ranges::any_of(windows, [&](const platform::TopLevelWindow& window) {
+                return window.className == QStringLiteral("LMDClass") && window.rect == rect;
+            });
+        })) << "the window manager does not list the clock";
     }
 };
 
@@ -127,6 +143,53 @@ TEST_F(RssDlgWindowTest, NextCyclesThroughTheListShowingTheListsTitles)
                ticker->Ticker()->Entries()[0].m_positions[0] < 300);
     lmd::test::SaveScreen(lmd::test::GrabScreen().copy(ticker->frameGeometry().adjusted(-8, -8, 8, 8)),
                           "rss_ticker");
+}
+
+// On a desktop at a larger scale the ticker keeps its 96-dpi proportions:
+// its skin drawn at the scale (or resampled without a fringe of its key
+// colour), its shape, its controls' places and its fonts.
+TEST_F(RssDlgWindowTest, ShowsAtTheDesktopsScaleWithEveryTextWhole)
+{
+    ServeThreeFeeds();
+    const auto ticker = Open();
+    WAIT_EQ(ticker->Title()->text(), QString("Feed 1"));
+    EXPECT_TRUE(lmd::test::SizeAtScale(ticker->size(), {423, 68}))
+        << ticker->width() << "x" << ticker->height();
+    EXPECT_EQ(ticker->Title()->geometry(), Scaled(QRect(27, 16, 200, 22)));
+    EXPECT_EQ(ticker->Ticker()->geometry(), Scaled(QRect(26, 38, 390, 23)));
+    EXPECT_EQ(ticker->NextButton()->geometry(), Scaled(QRect(6, 20, 18, 18)));
+    EXPECT_EQ(lmd::test::TextFitProblems(*ticker).join('\n').toStdString(), "");
+    // The ticker's own texts: a line of the bold font in its text area.
+    const CScrollLink& strip = *ticker->Ticker();
+    QFont bold = strip.font();
+    bold.setWeight(QFont::Bold);
+    EXPECT_LE(QFontMetrics(bold).height(), strip.TextRect().height());
+    EXPECT_EQ(strip.TextRect(), strip.rect().adjusted(Scaled(2), Scaled(2), -Scaled(2), -Scaled(2)));
+    EXPECT_TRUE(lmd::test::FontsAtScale(*ticker, {12}))
+        << testing::PrintToString(lmd::test::FontPixelSizes(*ticker));
+
+    // The shape is the skin's, and no pixel inside it is the key colour or
+    // close to it.
+    const QRgb outside = platform::LoadBitmap(CRssDlg::IDB_SKIN).pixel(0, 0);
+    const CContourBitmap skin =
+        CContourBitmap::OnKey(platform::LoadScaledKeyedBitmap(CRssDlg::IDB_SKIN, outside), outside);
+    ASSERT_EQ(skin.Size(), ticker->size());
+    const QRegion shape = lmd::test::ShapeRegion(*ticker, lmd::test::XShape::Bounding);
+    EXPECT_EQ(shape, skin.CreateRegion(outside));
+    const QImage shown = lmd::test::ScreenOnceDrawn(*ticker);
+    int pink = 0;
+    for (const QRect& rect : shape)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                pink += c.red() > 160 && c.blue() > 160 && c.green() < 120;
+            }
+    EXPECT_EQ(pink, 0) << "the outline has a fringe of the key colour";
+    // The button's frames are whole frames of the 96-dpi frame at the scale.
+    EXPECT_EQ(ticker->NextButton()->size(), Scaled(QSize(18, 18)));
+    // Named by its scale: the test runs at 125 % and 175 % on the main display too.
+    lmd::test::SaveWindowScreen(*ticker, "rss_ticker_scaled_" +
+                                             QString::number(std::lround(platform::UiScale() * 100)));
 }
 
 TEST_F(RssDlgWindowTest, AMissingListIsReportedAndTheWindowStays)
@@ -233,7 +296,7 @@ TEST_F(RssDlgWindowTest, TickersCloseAtAnyTimeAndEndWithTheirOwner)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(first.data()));
     WAIT_EQ(m_server.Held(), 2);
 
-    QTest::mouseClick(first.data(), Qt::LeftButton, {}, QPoint(5, 5)); // the close box
+    QTest::mouseClick(first.data(), Qt::LeftButton, {}, Scaled(QPoint(5, 5))); // the close box
     WAIT_UNTIL(first.isNull());
     EXPECT_EQ(tickers->Count(), 1);
     WAIT_EQ(m_server.HungUp(), 1); // its download was dropped at once
@@ -248,12 +311,13 @@ TEST_F(RssDlgWindowTest, ShapeCursorsAndTheMinimiseBox)
     ServeThreeFeeds();
     const auto ticker = Open();
     WAIT_EQ(ticker->Title()->text(), QString("Feed 1"));
-    // Outside the outline the window has no pixels and takes no clicks.
+    // Outside the outline the window has no pixels and takes no clicks (the
+    // places, as all below, at the desktop's scale).
     const QRegion shape = lmd::test::ShapeRegion(*ticker, lmd::test::XShape::Bounding);
-    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
-    EXPECT_FALSE(shape.contains(QPoint(300, 5)));
-    EXPECT_TRUE(shape.contains(QPoint(5, 5)));
-    EXPECT_TRUE(shape.contains(QPoint(200, 50)));
+    EXPECT_FALSE(shape.contains(Scaled(QPoint(0, 0))));
+    EXPECT_FALSE(shape.contains(Scaled(QPoint(300, 5))));
+    EXPECT_TRUE(shape.contains(Scaled(QPoint(5, 5))));
+    EXPECT_TRUE(shape.contains(Scaled(QPoint(200, 50))));
     EXPECT_EQ(lmd::test::ShapeRegion(*ticker, lmd::test::XShape::Input), shape);
     // The pointer shows what a press would do: move, close or minimise, or nothing.
     const std::pair<QPoint, int> cursors[] = {
@@ -262,14 +326,15 @@ TEST_F(RssDlgWindowTest, ShapeCursorsAndTheMinimiseBox)
         {{20, 5}, Qt::PointingHandCursor}, {{300, 30}, Qt::ArrowCursor},
     };
     for (const auto& [point, shape] : cursors) {
-        QTest::mouseMove(ticker.get(), point);
+        QTest::mouseMove(ticker.get(), Scaled(point));
         WAIT_EQ(int(ticker->cursor().shape()), shape);
     }
-    QTest::mouseClick(ticker.get(), Qt::LeftButton, {}, QPoint(300, 30)); // the panel: nothing happens
+    QTest::mouseClick(ticker.get(), Qt::LeftButton, {},
+                      Scaled(QPoint(300, 30))); // the panel: nothing happens
     EXPECT_TRUE(ticker->isVisible());
     EXPECT_FALSE(ticker->isMinimized());
 
-    QTest::mouseClick(ticker.get(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseClick(ticker.get(), Qt::LeftButton, {}, Scaled(QPoint(20, 5)));
     WAIT_UNTIL(ticker->isMinimized());
 }
 
@@ -278,20 +343,23 @@ TEST_F(RssDlgWindowTest, ShapeCursorsAndTheMinimiseBox)
 namespace {
 
 // The ticker finds the clock by its window class and goes right below it in
-// the upper half of the screen, 70 pixels above it in the lower half.
+// the upper half of the screen, 70 pixels (at the desktop's scale; the clock
+// keeps device pixels) above it in the lower half.
 TEST_F(RssDlgWindowTest, PlacedBesideTheClockFoundByItsClass)
 {
     ServeThreeFeeds();
+    const int lower = QGuiApplication::primaryScreen()->geometry().height() * 7 / 10;
     {
         const StandInClock clock(QRect(140, 100, 130, 130));
         const auto ticker = Open();
         WAIT_EQ(ticker->pos(), QPoint(140, 230));
     }
     {
-        const StandInClock clock(QRect(300, 700, 130, 130));
+        const StandInClock clock(QRect(300, lower, 130, 130));
         const auto ticker = Open();
-        WAIT_EQ(ticker->pos(), QPoint(300, 630));
-        lmd::test::SaveScreen(lmd::test::GrabScreen().copy(QRect(280, 610, 470, 240)),
+        WAIT_EQ(ticker->pos(), QPoint(300, lower - Scaled(70)));
+        EXPECT_LT(ticker->frameGeometry().bottom(), clock.frameGeometry().top()); // above it, apart
+        lmd::test::SaveScreen(lmd::test::GrabScreen().copy(QRect(280, lower - Scaled(90), Scaled(470), 240)),
                               "rss_ticker_above_clock");
     }
 }
@@ -303,7 +371,7 @@ TEST_F(RssDlgWindowTest, TheTitleStripDragsTheWindow)
     ServeThreeFeeds();
     const auto ticker = Open();
     const QPoint start = ticker->pos();
-    const QPoint grip = ticker->mapToGlobal(QPoint(100, 8));
+    const QPoint grip = ticker->mapToGlobal(Scaled(QPoint(100, 8)));
     ASSERT_TRUE(Xdotool(
         {"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"}));
     WAIT_UNTIL(QGuiApplication::mouseButtons() & Qt::LeftButton); // the window has taken the press

@@ -86,4 +86,40 @@ TEST(RssDlgTest, SkinAndButtonStripArtwork)
     EXPECT_NE(strip.copy(0, 0, 18, 18), strip.copy(36, 0, 18, 18));
 }
 
+// A skin resampled with its key as transparency (platform::LoadScaledKeyedBitmap)
+// has an outline that fades into transparency; OnKey puts it on the key again.
+// Each pixel: at least half opaque keeps its colour, opaque, and is never the
+// key (else the shape would get a hole); less than half opaque becomes the key,
+// whatever colour the resampling left in it. So the outline the key cuts has no
+// fringe of the key or of the transparent black.
+TEST(RssDlgTest, OnKeyPutsAResampledOutlineBackOnItsKey)
+{
+    const QRgb key = qRgb(255, 0, 255);
+    struct Case
+    {
+        const char* name;
+        QRgb pixel;    // ARGB, not premultiplied
+        QRgb expected; // opaque
+    };
+    const Case cases[] = {
+        {"opaque", qRgba(10, 200, 30, 255), qRgb(10, 200, 30)},
+        {"half opaque keeps its colour", qRgba(90, 90, 90, 128), qRgb(90, 90, 90)},
+        {"less than half is outside", qRgba(90, 90, 90, 127), key},
+        {"transparent black is outside", qRgba(0, 0, 0, 0), key},
+        {"faint key is outside", qRgba(255, 0, 255, 40), key},
+        {"the key's colour inside is moved off the key", qRgba(255, 0, 255, 255), qRgb(255, 0, 254)},
+    };
+    QImage row(static_cast<int>(std::size(cases)), 1, QImage::Format_ARGB32);
+    for (int x = 0; x < row.width(); ++x)
+        row.setPixel(x, 0, cases[x].pixel);
+    const CContourBitmap skin = CContourBitmap::OnKey(row, key);
+    ASSERT_EQ(skin.Size(), row.size());
+    const QRegion shape = skin.CreateRegion(key);
+    for (int x = 0; x < row.width(); ++x) {
+        SCOPED_TRACE(cases[x].name);
+        EXPECT_EQ(skin.Picture().pixel(x, 0), cases[x].expected);
+        EXPECT_EQ(shape.contains(QPoint(x, 0)), cases[x].expected != key);
+    }
+}
+
 } // namespace

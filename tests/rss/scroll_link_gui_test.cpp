@@ -4,6 +4,8 @@
 // a paint hands the paint engine only what is in view; the pace of one pixel a
 // tick.
 #include "platform/desktop.h"
+#include "platform/dialog.h"
+#include "platform/ui_scale.h"
 #include "rss/scroll_link.h"
 #include "tests/rss/qt_test_helpers.h"
 #include "tests/support/screens.h"
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -397,6 +400,64 @@ TEST_F(ScrollLinkTest, TheStripMovesOnePixelATick)
     // No load makes it move faster; the loose floor shows it moves.
     EXPECT_LE(moved, ticks + 1);
     EXPECT_GE(moved, ticks / 4);
+}
+
+// On a desktop at a larger scale (the ticker's place and font taken at the
+// scale, as the ticker window takes them) the strip keeps its proportions: its
+// border and inset, the gap between entries, and a pace of a 96-dpi pixel a
+// tick, moved in whole pixels.
+TEST(ScrollLinkScaleTest, MovesAndKeepsItsGapAndBorderInProportion)
+{
+    using platform::Scaled;
+    const double scale = platform::UiScale();
+    QWidget window;
+    window.resize(Scaled(QSize(420, 40)));
+    auto* link = new CScrollLink(&window);
+    link->setFont(platform::ScaledFont(platform::WindowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 9)));
+    link->setGeometry(Scaled(QRect(10, 10, 390, 23)));
+    link->SetBackColor(0xFFFFFF);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int border = Scaled(2);
+    EXPECT_EQ(link->TextRect(), link->rect().adjusted(border, border, -border, -border));
+
+    // Two lines: dark outside light at the top and left, light outside dark at
+    // the bottom and right, then the white text area.
+    const QImage shot = link->grab().toImage();
+    const QColor light = platform::SysQColor(platform::COLOR_BTNHIGHLIGHT);
+    const QColor shadow = platform::SysQColor(platform::COLOR_BTNSHADOW);
+    const int middle = link->width() / 2;
+    const int bottom = link->height() - 1;
+    for (int d = 0; d <= border; ++d) {
+        SCOPED_TRACE(d);
+        const QColor topLeft = d < border / 2 ? shadow : d < border ? light : QColor(Qt::white);
+        const QColor bottomRight = d < border / 2 ? light : d < border ? shadow : QColor(Qt::white);
+        EXPECT_EQ(shot.pixelColor(middle, d), topLeft);
+        EXPECT_EQ(shot.pixelColor(d, link->height() / 2), topLeft);
+        EXPECT_EQ(shot.pixelColor(middle, bottom - d), bottomRight);
+        EXPECT_EQ(shot.pixelColor(link->width() - 1 - d, link->height() / 2), bottomRight);
+    }
+
+    link->AddLink("First headline", "https://example.org/1");
+    link->AddLink("Second", "https://example.org/2");
+    ASSERT_TRUE(link->StartScroll());
+    const int right = link->TextRect().left() + link->TextRect().width();
+    const CTextFrame& first = link->Entries()[0];
+    int ticks = 0;
+    for (const int more : {1, 1, 1, 1, 4, 17, 40}) {
+        for (int i = 0; i < more; ++i)
+            link->OnTimer();
+        ticks += more;
+        SCOPED_TRACE(ticks);
+        EXPECT_EQ(first.m_positions.at(0), right - static_cast<int>(std::floor(ticks * scale)));
+    }
+    // The second entry starts once the gap behind the first exceeds 50 pixels
+    // at the scale, a tick's step at most later.
+    while (link->Active().size() < 2)
+        link->OnTimer();
+    const int gap = link->Entries()[1].m_positions.at(0) - (first.m_positions.at(0) + first.m_size.width());
+    EXPECT_GT(gap, Scaled(50));
+    EXPECT_LE(gap, Scaled(50) + static_cast<int>(std::ceil(scale)));
 }
 
 } // namespace

@@ -55,9 +55,10 @@ void Check(QStringList& problems, const QWidget& control, const QString& text, Q
                     .arg(available.height());
 }
 
+// A single line as the style draws it: without tab stops, a tab as a blank.
 QSize LineSize(const QFontMetrics& metrics, const QString& text)
 {
-    return {metrics.horizontalAdvance(ShownText(text)), metrics.height()};
+    return {metrics.horizontalAdvance(ShownText(text).replace(u'\t', u' ')), metrics.height()};
 }
 
 void CheckLabel(QStringList& problems, const QLabel& label)

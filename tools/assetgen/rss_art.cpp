@@ -1,5 +1,6 @@
 // The RSS ticker's artwork: its skin, bitmap 160 (423 x 68), and the strip of
-// its "→" button, bitmap 161 (three 18 x 18 frames: normal, pressed, hovered).
+// its "→" button, bitmap 161 (three 18 x 18 frames: normal, pressed, hovered);
+// both drawn again at the larger desktop scales, in the same 96-dpi units.
 //
 // The skin: a tab at the top-left with the close and minimise boxes and a
 // striped title strip, over a steel-blue panel that holds the feed's title and
@@ -64,11 +65,16 @@ void PaintBox(QPainter& p, const QRect& box, QColor face, bool cross)
     }
 }
 
-QImage Skin()
+// A rectangle of 96-dpi pixels at a scale, each side rounded as the ticker
+// rounds its controls' places.
+QRect AtScale(const QRect& rect, qreal scale)
 {
-    QImage picture = assetgen::NewPicture(kSkinWidth, kSkinHeight);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
+    return {qRound(rect.x() * scale), qRound(rect.y() * scale), qRound(rect.width() * scale),
+            qRound(rect.height() * scale)};
+}
+
+void PaintSkin(QPainter& p)
+{
     const QPainterPath outline = Outline();
 
     QLinearGradient steel(0, 0, 0, kSkinHeight);
@@ -104,16 +110,21 @@ QImage Skin()
     p.setBrush(Qt::white);
     p.setPen(QPen(QColor(90, 108, 140), 1));
     p.drawRect(QRectF(25.5, 37.5, 391, 24));
-    p.end();
-    return OnMagenta(picture);
+}
+
+QImage Skin(qreal scale)
+{
+    return OnMagenta(assetgen::PictureAtScale(kSkinWidth, kSkinHeight, scale, Qt::transparent, &PaintSkin));
 }
 
 // One frame of the button over the skin under it: a disc with an arrow.
-QImage ButtonFrame(const QImage& skin, QColor face, QPointF shift)
+QImage ButtonFrame(const QImage& skin, qreal scale, QColor face, QPointF shift)
 {
-    QImage frame = skin.copy(kButtonPlace).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage frame =
+        skin.copy(AtScale(kButtonPlace, scale)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&frame);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(frame.width() / qreal(kFrame), frame.height() / qreal(kFrame));
     p.translate(shift);
     QRadialGradient disc(QPointF(7, 6), 10);
     disc.setColorAt(0, face.lighter(160));
@@ -129,13 +140,15 @@ QImage ButtonFrame(const QImage& skin, QColor face, QPointF shift)
     return frame;
 }
 
-QImage NextStrip(const QImage& skin)
+QImage NextStrip(qreal scale)
 {
-    QImage strip(3 * kFrame, kFrame, QImage::Format_RGB32);
+    const QImage skin = Skin(scale);
+    const int frame = qRound(kFrame * scale);
+    QImage strip(3 * frame, frame, QImage::Format_RGB32);
     QPainter p(&strip);
-    p.drawImage(0, 0, ButtonFrame(skin, QColor(46, 92, 170), {0, 0}));
-    p.drawImage(kFrame, 0, ButtonFrame(skin, QColor(28, 58, 120), {0.8, 0.8}));
-    p.drawImage(2 * kFrame, 0, ButtonFrame(skin, QColor(230, 120, 30), {0, 0}));
+    p.drawImage(0, 0, ButtonFrame(skin, scale, QColor(46, 92, 170), {0, 0}));
+    p.drawImage(frame, 0, ButtonFrame(skin, scale, QColor(28, 58, 120), {0.8, 0.8}));
+    p.drawImage(2 * frame, 0, ButtonFrame(skin, scale, QColor(230, 120, 30), {0, 0}));
     p.end();
     return strip;
 }
@@ -144,7 +157,6 @@ QImage NextStrip(const QImage& skin)
 
 LMD_ASSET_GENERATOR(rss_art)
 {
-    const QImage skin = Skin();
-    out.Bitmap("160", skin);
-    out.Bitmap("161", NextStrip(skin));
+    out.ScaledBitmap("160", &Skin);
+    out.ScaledBitmap("161", &NextStrip);
 }

@@ -1,6 +1,8 @@
 // The start-up picture "SPLASH": the clock over a soft desktop. The splash
 // window writes the version at (180, 140) and "by Tobelin" at (150, 160) of its
 // client area (the picture sits one pixel in), so that corner stays light.
+// Drawn again at the larger desktop scales, in the same 96-dpi units; the
+// blurs, made in the picture's own pixels, take their radius at the scale.
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/assetgen.h"
 
@@ -14,19 +16,24 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 200;
 
-void PaintDesktop(QPainter& p)
+// p draws in the picture's own pixels; the desktop is painted at the scale.
+void PaintDesktop(QPainter& p, qreal scale)
 {
     QLinearGradient sky(0, 0, 0, kHeight);
     sky.setColorAt(0.0, QColor(188, 214, 240));
     sky.setColorAt(0.55, QColor(226, 228, 244));
     sky.setColorAt(1.0, QColor(244, 226, 234));
+    p.save();
+    p.scale(scale, scale);
     p.fillRect(0, 0, kWidth, kHeight, sky);
+    p.restore();
 
     // Out-of-focus lights, as on a wallpaper.
-    QImage bokeh = assetgen::NewPicture(kWidth, kHeight);
+    QImage bokeh = assetgen::NewPicture(p.device()->width(), p.device()->height());
     {
         QPainter b(&bokeh);
         b.setRenderHint(QPainter::Antialiasing);
+        b.scale(scale, scale);
         b.setPen(Qt::NoPen);
         struct Light
         {
@@ -44,10 +51,12 @@ void PaintDesktop(QPainter& p)
             b.drawEllipse(QPointF(light.x, light.y), light.r, light.r);
         }
     }
-    p.drawImage(0, 0, assetgen::Blurred(bokeh, 6));
+    p.drawImage(0, 0, assetgen::Blurred(bokeh, qRound(6 * scale)));
 
     // Gentle hills along the bottom.
     p.setRenderHint(QPainter::Antialiasing);
+    p.save();
+    p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     QPainterPath far;
     far.moveTo(0, 150);
@@ -64,6 +73,7 @@ void PaintDesktop(QPainter& p)
     near.lineTo(0, 200);
     p.setBrush(QColor(196, 176, 214, 110));
     p.drawPath(near);
+    p.restore();
 }
 
 void PaintTitle(QPainter& p)
@@ -94,19 +104,26 @@ void PaintTextPanel(QPainter& p)
     p.drawRoundedRect(QRectF(140.5, 128.5, 150, 54), 9, 9);
 }
 
-} // namespace
-
-LMD_ASSET_GENERATOR(splash)
+QImage Splash(qreal scale)
 {
-    QImage picture = assetgen::NewPicture(kWidth, kHeight, Qt::white);
+    QImage picture = assetgen::NewPicture(qRound(kWidth * scale), qRound(kHeight * scale), Qt::white);
     QPainter p(&picture);
-    PaintDesktop(p);
+    PaintDesktop(p, scale);
     const QPointF centre(78, 96);
     const qreal radius = 64;
-    assetgen::PaintCircleShadow(p, centre, radius, QPointF(4, 7), 5, 120);
+    assetgen::PaintCircleShadow(p, centre * scale, radius * scale, QPointF(4, 7) * scale, qRound(5 * scale),
+                                120);
+    p.scale(scale, scale);
     assetgen::PaintRoundClock(p, centre, radius, QTime(10, 9, 36));
     PaintTitle(p);
     PaintTextPanel(p);
     p.end();
-    out.Bitmap("SPLASH", picture.convertToFormat(QImage::Format_RGB32));
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+LMD_ASSET_GENERATOR(splash)
+{
+    out.ScaledBitmap("SPLASH", &Splash);
 }

@@ -20,6 +20,9 @@
 
 namespace {
 
+// How long a change may take to show on the screen: seconds on a loaded desktop.
+constexpr int kOnScreenMs = 20000;
+
 // The pattern of the backdrop at screen pixel (x, y): different in every pixel of
 // a small area, so a shifted or scaled picture does not match.
 QRgb Pattern(int x, int y)
@@ -88,7 +91,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
         cover.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(coverRect, qRgb(255, 0, 255)); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ShowsOnScreen(coverRect, qRgb(255, 0, 255)); }, kOnScreenMs));
     }
 
     const QRect backdropRect{100, 100, 400, 300};
@@ -108,7 +112,7 @@ TEST_F(ScreenCaptureTest, BehindShowsTheWindowsBelowNeverTheWindowItself)
     // The window is back where it was.
     EXPECT_TRUE(cover.isVisible());
     EXPECT_EQ(cover.geometry(), coverRect);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(coverRect, qRgb(255, 0, 255)); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(coverRect, qRgb(255, 0, 255)); }, kOnScreenMs));
 }
 
 // The cover shows its colour inside the region (a point of coverRect) and the
@@ -153,8 +157,8 @@ TEST_F(ScreenCaptureTest, BehindKeepsTheWindowsPlaceAndShape)
         SCOPED_TRACE(c.name);
         above.hide();
         platform::SetWindowRgn(cover, c.before);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return ShowsShape(coverRect, c.before.isEmpty() ? whole : c.before); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ShowsShape(coverRect, c.before.isEmpty() ? whole : c.before); }, kOnScreenMs));
         above.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&above));
         ASSERT_TRUE(lmd::test::StandsAbove(above, cover));
@@ -172,7 +176,7 @@ TEST_F(ScreenCaptureTest, BehindKeepsTheWindowsPlaceAndShape)
         EXPECT_TRUE(cover.isVisible());
         EXPECT_TRUE(lmd::test::StandsAbove(above, cover)) << "the window came back above the one over it";
         above.hide();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsShape(coverRect, c.after); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsShape(coverRect, c.after); }, kOnScreenMs));
     }
 }
 
@@ -194,8 +198,8 @@ TEST_F(ScreenCaptureTest, BehindAHiddenWindowIsAPlainCapture)
 {
     cover.hide();
     const QRect area(150, 120, 60, 40);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return ShowsPattern(platform::CaptureScreen(area).Image(), area.topLeft()); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ShowsPattern(platform::CaptureScreen(area).Image(), area.topLeft()); }, kOnScreenMs));
     const std::optional<platform::Surface> picture = platform::CaptureBehind(cover, area);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(ShowsPattern(picture->Image(), area.topLeft()));
@@ -265,7 +269,7 @@ TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owned));
         ASSERT_TRUE(lmd::test::StandsAbove(owned, window));
         const QRect probe(roundRect.topLeft() + QPoint(180, 60), QSize(4, 4)); // never in the hole below
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ShowsOnScreen(probe, desktopColour); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ShowsOnScreen(probe, desktopColour); }, kOnScreenMs));
         const std::optional<unsigned long> opacity = XOpacity(window);
 
         // A hole that wanders over the window, its shape changed on a timer.
@@ -294,7 +298,7 @@ TEST_F(ScreenCaptureTest, BehindARoundWindowHoldsNoneOfItsPixels)
         EXPECT_EQ(lmd::test::ShapeRegion(window, lmd::test::XShape::Bounding), last);
         EXPECT_EQ(lmd::test::ShapeRegion(window, lmd::test::XShape::Input), last);
         EXPECT_EQ(XOpacity(window), opacity);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ShowsOnScreen(probe, desktopColour); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ShowsOnScreen(probe, desktopColour); }, kOnScreenMs));
         EXPECT_TRUE(lmd::test::StandsAbove(owned, window));
     }
 }
@@ -326,7 +330,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(desktop.get()));
         const QPoint inside = roundRect.center();
         const QRgb expected = colour ? colour->rgb() : Pattern(inside.x(), inside.y());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(QRect(inside, QSize(1, 1)), expected); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(QRect(inside, QSize(1, 1)), expected); },
+                                    kOnScreenMs));
         return platform::CaptureScreen(roundRect).Image();
     }
 
@@ -389,7 +394,7 @@ TEST_F(ScreenCaptureOverDesktopTest, AfterOneThatFailedIsTheDesktop)
     over.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
     ASSERT_TRUE(lmd::test::StandsAbove(over, window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(roundRect, qRgb(0, 160, 0)); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsOnScreen(roundRect, qRgb(0, 160, 0)); }, kOnScreenMs));
 
     EXPECT_FALSE(platform::CaptureBehind(window, roundRect));
     over.hide();

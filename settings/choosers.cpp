@@ -1,8 +1,8 @@
 #include "settings/choosers.h"
 
+#include "platform/color_dialog.h"
 #include "platform/owned_windows.h"
 
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -53,10 +53,10 @@ std::optional<QString> SystemChoosers::ChooseFolder(QWidget* parent, const QStri
 
 std::optional<platform::COLORREF> SystemChoosers::ChooseColor(QWidget* parent, platform::COLORREF initial)
 {
-    QColorDialog dialog(QColor::fromRgb(platform::ToPixel(initial)));
-    if (platform::RunModal(dialog, parent) != QDialog::Accepted || !dialog.selectedColor().isValid())
+    platform::CColorDialog dialog(initial);
+    if (platform::RunModal(dialog, parent) != QDialog::Accepted)
         return std::nullopt;
-    return platform::FromPixel(dialog.selectedColor().rgb());
+    return dialog.GetColor();
 }
 
 std::optional<QString> RecordingChoosers::ChooseFile(QWidget*, const FileChooserRequest& request)
@@ -65,7 +65,8 @@ std::optional<QString> RecordingChoosers::ChooseFile(QWidget*, const FileChooser
     return fileAnswer;
 }
 
-std::optional<QString> RecordingChoosers::ChooseFolder(QWidget*, const QString& title, const QString& startFolder)
+std::optional<QString> RecordingChoosers::ChooseFolder(QWidget*, const QString& title,
+                                                       const QString& startFolder)
 {
     folders.push_back({title, startFolder});
     return folderAnswer;

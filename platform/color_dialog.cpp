@@ -63,9 +63,6 @@ int ValueMax(int id)
     }
 }
 
-constexpr int kHlsIds[] = {CColorDialog::IDC_HUE, CColorDialog::IDC_SATURATION,
-                           CColorDialog::IDC_LUMINANCE_VALUE};
-
 // The luminance control stands this far above and below the field, so that
 // its arrow fits at both ends of the bar.
 constexpr int kArrowRoomDlu = 4;
@@ -180,29 +177,29 @@ CColorDialog::CColorDialog(COLORREF initial, QWidget* parent)
         auto* edit = m_controls.ItemAs<QLineEdit>(id);
         edit->setMaxLength(3);
         connect(edit, &QLineEdit::textEdited, this, [this, id] { OnValueEdited(id); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, id] { OnValueFinished(id); });
+        connect(edit, &QLineEdit::editingFinished, this, &CColorDialog::OnValueFinished);
     }
 
     connect(m_basic, &ColourGrid::Chosen, this, [this](int index) {
         m_custom->Select(-1);
-        SetColour(m_basic->Colour(index), Source::Grid);
+        SetColour(m_basic->Colour(index), Source::Swatch);
     });
     connect(m_custom, &ColourGrid::Chosen, this, [this](int index) {
         m_basic->Select(-1);
         m_customSlot = index;
-        SetColour(m_custom->Colour(index), Source::Grid);
+        SetColour(m_custom->Colour(index), Source::Swatch);
     });
     connect(m_field, &HueSaturationField::Moved, this, [this](int hue, int saturation) {
-        SetHls({hue, saturation, m_hls.luminance}, Source::Hls);
+        SetHls({hue, saturation, m_hls.luminance});
     });
     connect(m_bar, &LuminanceBar::Moved, this, [this](int luminance) {
-        SetHls({m_hls.hue, m_hls.saturation, luminance}, Source::Hls);
+        SetHls({m_hls.hue, m_hls.saturation, luminance});
     });
     connect(m_controls.ItemAs<QPushButton>(IDC_ADD), &QPushButton::clicked, this, &CColorDialog::OnAdd);
     connect(m_controls.ItemAs<QPushButton>(IDOK), &QPushButton::clicked, this, &QDialog::accept);
     connect(m_controls.ItemAs<QPushButton>(IDCANCEL), &QPushButton::clicked, this, &QDialog::reject);
 
-    ShowColour(Source::Grid);
+    ShowColour();
     MarkSwatch();
     m_customSlot = std::max(0, m_custom->Selected());
     // The focus starts on the marked swatch's grid, else on the field.
@@ -216,42 +213,39 @@ CColorDialog::CColorDialog(COLORREF initial, QWidget* parent)
 
 CColorDialog::~CColorDialog() = default;
 
-void CColorDialog::SetColour(COLORREF colour, Source source)
+void CColorDialog::SetColour(COLORREF colour, Source source, int typedId)
 {
     m_colour = colour;
     m_hls = HlsFromRgb(colour);
-    ShowColour(source);
-    if (source != Source::Grid)
+    ShowColour(typedId);
+    if (source != Source::Swatch)
         MarkSwatch();
 }
 
-void CColorDialog::SetHls(HlsColour hls, Source source)
+void CColorDialog::SetHls(HlsColour hls, int typedId)
 {
     m_hls = hls;
     m_colour = RgbFromHls(hls);
-    ShowColour(source);
+    ShowColour(typedId);
     MarkSwatch();
 }
 
-void CColorDialog::ShowColour(Source source)
+void CColorDialog::ShowColour(int typedId)
 {
     m_field->SetPosition(m_hls.hue, m_hls.saturation);
     m_bar->SetColour(m_hls);
     m_sample->SetColour(m_colour);
-    // The fields the user types into keep their text; the others follow.
-    const auto show = [this](int id, int value) {
-        m_controls.ItemAs<QLineEdit>(id)->setText(QString::number(value));
+    // The field the user types into keeps its text; the others follow.
+    const auto show = [this, typedId](int id, int value) {
+        if (id != typedId)
+            m_controls.ItemAs<QLineEdit>(id)->setText(QString::number(value));
     };
-    if (source != Source::Hls) {
-        show(IDC_HUE, m_hls.hue);
-        show(IDC_SATURATION, m_hls.saturation);
-        show(IDC_LUMINANCE_VALUE, m_hls.luminance);
-    }
-    if (source != Source::Rgb) {
-        show(IDC_RED, GetRValue(m_colour));
-        show(IDC_GREEN, GetGValue(m_colour));
-        show(IDC_BLUE, GetBValue(m_colour));
-    }
+    show(IDC_HUE, m_hls.hue);
+    show(IDC_SATURATION, m_hls.saturation);
+    show(IDC_LUMINANCE_VALUE, m_hls.luminance);
+    show(IDC_RED, GetRValue(m_colour));
+    show(IDC_GREEN, GetGValue(m_colour));
+    show(IDC_BLUE, GetBValue(m_colour));
 }
 
 void CColorDialog::MarkSwatch()
@@ -278,27 +272,29 @@ void CColorDialog::OnValueEdited(int id)
         value = ValueMax(id);
         edit->setText(QString::number(value));
     }
+    const int r = GetRValue(m_colour);
+    const int g = GetGValue(m_colour);
+    const int b = GetBValue(m_colour);
     switch (id) {
     case IDC_HUE:
-        return SetHls({value, m_hls.saturation, m_hls.luminance}, Source::Hls);
+        return SetHls({value, m_hls.saturation, m_hls.luminance}, id);
     case IDC_SATURATION:
-        return SetHls({m_hls.hue, value, m_hls.luminance}, Source::Hls);
+        return SetHls({m_hls.hue, value, m_hls.luminance}, id);
     case IDC_LUMINANCE_VALUE:
-        return SetHls({m_hls.hue, m_hls.saturation, value}, Source::Hls);
+        return SetHls({m_hls.hue, m_hls.saturation, value}, id);
     case IDC_RED:
-        return SetColour(Rgb(value, GetGValue(m_colour), GetBValue(m_colour)), Source::Rgb);
+        return SetColour(Rgb(value, g, b), Source::Other, id);
     case IDC_GREEN:
-        return SetColour(Rgb(GetRValue(m_colour), value, GetBValue(m_colour)), Source::Rgb);
+        return SetColour(Rgb(r, value, b), Source::Other, id);
     default:
-        return SetColour(Rgb(GetRValue(m_colour), GetGValue(m_colour), value), Source::Rgb);
+        return SetColour(Rgb(r, g, value), Source::Other, id);
     }
 }
 
-void CColorDialog::OnValueFinished(int id)
+void CColorDialog::OnValueFinished()
 {
-    // The field shows the value in force ("" and "007" become "0" and "7").
-    const bool hls = std::find(std::begin(kHlsIds), std::end(kHlsIds), id) != std::end(kHlsIds);
-    ShowColour(hls ? Source::Rgb : Source::Hls);
+    // The field left shows the value in force (an empty field, "007").
+    ShowColour();
 }
 
 void CColorDialog::OnAdd()
@@ -484,6 +480,11 @@ void HueSaturationField::SetPosition(int hue, int saturation)
     update();
 }
 
+void HueSaturationField::MoveTo(std::pair<int, int> values)
+{
+    MoveTo(values.first, values.second);
+}
+
 void HueSaturationField::MoveTo(int hue, int saturation)
 {
     hue = std::clamp(hue, 0, kHlsHueSteps - 1);
@@ -530,16 +531,14 @@ void HueSaturationField::paintEvent(QPaintEvent*)
 
 void HueSaturationField::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const auto [hue, saturation] = ValuesAt(event->position().toPoint());
-    MoveTo(hue, saturation);
+    if (event->button() == Qt::LeftButton)
+        MoveTo(ValuesAt(event->position().toPoint()));
 }
 
 void HueSaturationField::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
-        mousePressEvent(event);
+        MoveTo(ValuesAt(event->position().toPoint()));
 }
 
 void HueSaturationField::keyPressEvent(QKeyEvent* event)

@@ -96,19 +96,20 @@ public:
     LuminanceBar& Bar() const { return *m_bar; }
 
 private:
+    // Where a new colour comes from: a swatch (which marks itself) or
+    // anything else; typed, the id of the value field being typed into.
     enum class Source
     {
-        Grid,
-        Rgb,
-        Hls,
+        Swatch,
+        Other,
     };
 
-    void SetColour(COLORREF colour, Source source);
-    void SetHls(HlsColour hls, Source source);
-    void ShowColour(Source source);
+    void SetColour(COLORREF colour, Source source, int typedId = 0);
+    void SetHls(HlsColour hls, int typedId = 0);
+    void ShowColour(int typedId = 0);
     void MarkSwatch();
     void OnValueEdited(int id);
-    void OnValueFinished(int id);
+    void OnValueFinished();
     void OnAdd();
 
     DialogControls m_controls;
@@ -195,6 +196,7 @@ protected:
 
 private:
     void MoveTo(int hue, int saturation);
+    void MoveTo(std::pair<int, int> values);
 
     QImage m_colours; // the colour area, one computed colour per device pixel
     int m_hue = 0;

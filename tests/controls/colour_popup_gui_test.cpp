@@ -3,11 +3,11 @@
 #include "controls/color_button.h"
 #include "controls/colour_popup.h"
 #include "platform/dialog.h"
+#include "tests/support/color_dialog_input.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
 
-#include <QColorDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QScreen>
@@ -227,27 +227,50 @@ TEST_F(ColourButtonTest, ReleaseOutsideCancelsAndTrackSelectionFallsBack)
     EXPECT_EQ(button->GetColor(), kPink);
 }
 
-TEST_F(ColourButtonTest, CustomBoxOpensTheColourDialogAndItsCancelCancels)
+// The custom box opens the colour dialog on the initial colour; its OK
+// chooses the colour made there, any other end cancels the whole choice.
+TEST_F(ColourButtonTest, CustomBoxOpensTheColourDialog)
 {
-    button->SetColor(0x123456); // not in the table: the custom box is the chosen one
-    CColourPopup* popup = Open();
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->ChosenSelection(), CUSTOM_BOX_VALUE);
-    const QPoint box = Centre(popup->CustomBoxRect());
-    MoveTo(popup, box);
-    EXPECT_EQ(notes.back(), (Note{WM_COLOR_CHANGED, 0x123456, kId}));
-    bool sawDialog = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* dialog = lmd::test::ShownWindow<QColorDialog>()) {
-            sawDialog = true;
-            dialog->reject();
-        }
-    });
-    closer.start(20);
-    QTest::mouseClick(popup, Qt::LeftButton, {}, box);
-    EXPECT_TRUE(sawDialog);
-    EXPECT_EQ(notes.back(), (Note{WM_COLOR_CANCELLED, 0x123456, kId}));
+    struct Case
+    {
+        const char* name;
+        std::function<void(platform::CColorDialog&)> end;
+        Note last;
+    };
+    const Case cases[] = {
+        {"OK",
+         [](platform::CColorDialog& dialog) {
+             lmd::test::TypeValue(dialog, platform::CColorDialog::IDC_RED, "200");
+             QTest::keyClick(&dialog, Qt::Key_Return);
+         },
+         {WM_COLOR_CHANGED, 0x1234C8, kId}},
+        {"Escape",
+         [](platform::CColorDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+         {WM_COLOR_CANCELLED, 0x123456, kId}},
+    };
+    for (const Case& c : cases) {
+        notes.clear();
+        button->SetColor(0x123456); // not in the table: the custom box is the chosen one
+        CColourPopup* popup = Open();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->ChosenSelection(), CUSTOM_BOX_VALUE);
+        const QPoint box = Centre(popup->CustomBoxRect());
+        MoveTo(popup, box);
+        EXPECT_EQ(notes.back(), (Note{WM_COLOR_CHANGED, 0x123456, kId}));
+        platform::COLORREF shown = 0;
+        const bool ran =
+            lmd::test::WithColorDialog([&] { QTest::mouseClick(popup, Qt::LeftButton, {}, box); },
+                                       [&](platform::CColorDialog& dialog) {
+                                           EXPECT_FALSE(popup->isVisible()); // the dialog stands in for it
+                                           shown = dialog.GetColor();
+                                           c.end(dialog);
+                                       });
+        EXPECT_TRUE(ran) << c.name;
+        EXPECT_EQ(shown, 0x123456u) << c.name;
+        EXPECT_EQ(notes.back(), c.last) << c.name;
+        EXPECT_EQ(button->GetColor(), c.last.colour) << c.name;
+        QTRY_VERIFY(button->Popup() == nullptr); // it deletes itself
+    }
 }
 
 TEST_F(ColourButtonTest, NearTheBottomOfTheScreenItOpensAboveTheButton)

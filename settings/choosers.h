@@ -40,7 +40,8 @@ public:
     virtual std::optional<platform::COLORREF> ChooseColor(QWidget* parent, platform::COLORREF initial) = 0;
 };
 
-// Qt's file and folder dialogs and the platform's colour dialog, modal to the parent.
+// Qt's file and folder dialogs, at the desktop's scale, and the platform's
+// colour dialog, modal to the parent.
 class SystemChoosers final : public Choosers
 {
 public:

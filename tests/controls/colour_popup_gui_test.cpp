@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +60,7 @@ protected:
 
     void TearDown() override
     {
-        if (CColourPopup* popup = button->Popup())
+        if (CColourPopup* popup = button ? button->Popup() : nullptr)
             popup->close();
     }
 
@@ -271,6 +272,28 @@ TEST_F(ColourButtonTest, CustomBoxOpensTheColourDialog)
         EXPECT_EQ(button->GetColor(), c.last.colour) << c.name;
         QTRY_VERIFY(button->Popup() == nullptr); // it deletes itself
     }
+}
+
+// The button (and with it the popup) destroyed while the colour dialog is
+// open: the dialog's end reports to nobody.
+TEST_F(ColourButtonTest, TheButtonDestroyedWhileTheColourDialogIsOpen)
+{
+    button->SetColor(0x123456);
+    CColourPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    const QPoint box = Centre(popup->CustomBoxRect());
+    MoveTo(popup, box);
+    const QPointer<CColourPopup> alive(popup);
+    const std::size_t before = notes.size();
+    const bool ran = lmd::test::WithColorDialog([&] { QTest::mouseClick(popup, Qt::LeftButton, {}, box); },
+                                                [&](platform::CColorDialog& dialog) {
+                                                    delete button;
+                                                    button = nullptr;
+                                                    EXPECT_FALSE(alive);
+                                                    QTest::keyClick(&dialog, Qt::Key_Return);
+                                                });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(notes.size(), before);
 }
 
 TEST_F(ColourButtonTest, NearTheBottomOfTheScreenItOpensAboveTheButton)

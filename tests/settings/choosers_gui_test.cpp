@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -46,27 +45,6 @@ protected:
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
-
-    // Runs open; steps run inside its modal run once the file dialog is shown.
-    static bool WithFileDialog(const std::function<void()>& open,
-                               const std::function<void(QFileDialog&)>& steps)
-    {
-        bool ran = false;
-        QTimer watch;
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = ShownWindow<QFileDialog>();
-            if (!dialog || !QTest::qWaitForWindowExposed(dialog))
-                return;
-            watch.stop();
-            steps(*dialog);
-            dialog->reject();
-            ran = true;
-        });
-        watch.start();
-        open();
-        return ran;
     }
 
     // Each view's rows (once the folder is read) with icons that fill the
@@ -118,7 +96,7 @@ TEST_F(FileChoosersTest, ShowAtTheDesktopsScale)
          [&] { choosers.ChooseFolder(nullptr, QStringLiteral("フォルダの選択"), folder.path()); }},
     };
     for (const Case& c : cases) {
-        const bool ran = WithFileDialog(c.open, [&](QFileDialog& dialog) {
+        const bool ran = WithShownDialog<QFileDialog>(c.open, [&](QFileDialog& dialog) {
             EXPECT_TRUE(SizeAtScale(dialog.size(), kSizeAt96))
                 << c.name << ": " << dialog.width() << "x" << dialog.height();
             ExpectIconsAtScale(dialog);

@@ -10,35 +10,17 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace lmd::test {
 
-// Runs open, which opens a colour dialog in a modal run and waits for it to
-// end; steps run inside that run once the dialog is shown and drawn. A dialog
-// the steps leave open is cancelled. True once open has returned after the
-// steps ran.
+// Runs open, which opens a colour dialog in a modal run; steps run inside
+// that run once the dialog is shown (see WithShownDialog).
 inline bool WithColorDialog(const std::function<void()>& open,
                             const std::function<void(platform::CColorDialog&)>& steps)
 {
-    bool ran = false;
-    QTimer watch; // fires inside the dialog's own event loop, once it runs
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dialog = ShownWindow<platform::CColorDialog>();
-        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
-            return;
-        watch.stop();
-        steps(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-        ran = true;
-    });
-    watch.start();
-    open();
-    return ran;
+    return WithShownDialog<platform::CColorDialog>(open, steps);
 }
 
 // A real click of the left button at a point of a widget.

@@ -5,10 +5,14 @@
 // widget), where one stands in the stacking order, and which ones the real
 // presses of the mouse button reached.
 #include <QApplication>
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +28,31 @@ template <typename T> T* ShownWindow()
             found = window;
     }
     return found;
+}
+
+// Runs open, which opens a dialog of type T in a modal run (and waits for it
+// to end, or not); steps run inside that run once the dialog is shown and
+// drawn. A dialog the steps leave open is rejected. True once the dialog has
+// ended after its steps.
+template <typename T>
+bool WithShownDialog(const std::function<void()>& open, const std::function<void(T&)>& steps)
+{
+    bool done = false;
+    QTimer watch; // fires inside the dialog's own event loop, once it runs
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        T* dialog = ShownWindow<T>();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+            return;
+        watch.stop();
+        steps(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+        done = true;
+    });
+    watch.start();
+    open();
+    return QTest::qWaitFor([&] { return done; }, 60000);
 }
 
 // Where the window stands in the desktop's stacking order, 0 on top; nullopt

@@ -225,6 +225,7 @@ TEST_F(PropPage4ColourDialogTest, TheColourButtonOpensTheColourDialog)
         EXPECT_EQ(Alarm(4).BackColor, c.colour) << c.name;
         EXPECT_EQ(page->MessageEdit(4)->GetBackgroundColor(), c.colour) << c.name;
         EXPECT_TRUE(page->window()->isEnabled()) << c.name;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page->window())) << c.name; // the focus back on the page
     }
     EXPECT_EQ(page->MessageEdit(4)->GetTextColor(), 0xFFFFFFu); // dark: white text
 }

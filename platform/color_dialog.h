@@ -17,8 +17,9 @@
 // becomes the largest). The colour the dialog opened with is shown selected:
 // its swatch is marked when it is a basic or custom colour. "色の追加(A)" puts
 // the colour into the custom swatch last clicked, else into the one after the
-// last one filled (the first at the opening); the custom colours are kept for
-// the run of the program.
+// last one filled (at the opening: the marked custom swatch, else the first);
+// the custom colours are kept for the run of the program, however the dialog
+// ends.
 // Enter is OK, Escape cancels.
 //
 // Laid out from a dialog template (platform/dialog.h), so it follows the
@@ -75,6 +76,7 @@ public:
     static constexpr int kCustomCount = 16; // 8 columns, 2 rows
     static constexpr int kGridColumns = 8;
 
+    // Opens on initial (its top byte, as in the marker CLR_DEFAULT, ignored).
     explicit CColorDialog(COLORREF initial, QWidget* parent = nullptr);
     ~CColorDialog() override;
 

@@ -299,8 +299,12 @@ TEST_F(ColourButtonTest, TheButtonDestroyedWhileTheColourDialogIsOpen)
 TEST_F(ColourButtonTest, NearTheBottomOfTheScreenItOpensAboveTheButton)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    platform::KeepRealWindowPositions();
     window.move(300, screen.bottom() - 60);
-    QTRY_COMPARE(window.pos(), QPoint(300, screen.bottom() - 60));
+    // Where the window manager lets it stand: some keep windows off a panel
+    // at the bottom (icewm) or on the work area (metacity).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lmd::test::PlacedAsQtSeesIt(window); }));
+    ASSERT_GT(window.y(), screen.bottom() - 200);
     CColourPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     const QPoint buttonTop = button->mapToGlobal(QPoint(0, 0));

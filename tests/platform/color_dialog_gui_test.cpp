@@ -31,11 +31,13 @@ protected:
     void SetUp() override { saved = CColorDialog::CustomColors(); }
     void TearDown() override { CColorDialog::CustomColors() = saved; }
 
-    // A dialog shown as a user sees it, drawn and active.
+    // A dialog shown as a user sees it, drawn, placed and active.
     static void Show(CColorDialog& dialog)
     {
+        platform::KeepRealWindowPositions();
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PlacedAsQtSeesIt(dialog); }));
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }

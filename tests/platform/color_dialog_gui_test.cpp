@@ -135,6 +135,17 @@ TEST_F(ColorDialogTest, ShowsAtTheDesktopsScaleWithItsTextsWhole)
     for (int y = cross.y() - platform::Scaled(10); y <= cross.y() + platform::Scaled(10); ++y)
         thick += (shown.pixel(cross.x() + platform::Scaled(6), y) & 0xFFFFFF) == 0;
     EXPECT_EQ(thick, platform::Scaled(3));
+
+    // A swatch as the screen shows it: its colour inside a one-pixel edge,
+    // 3 pixels in from its cell at 96 dpi.
+    const platform::ColourGrid& basic = dialog.BasicGrid();
+    const QImage swatches = ScreenOnceDrawn(basic);
+    const QRect cell = basic.CellRect(0);
+    int coloured = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        coloured += (swatches.pixel(x, cell.center().y()) & 0xFFFFFF) ==
+                    (platform::ToPixel(basic.Colour(0)) & 0xFFFFFF);
+    EXPECT_EQ(coloured, cell.width() - 2 * platform::Scaled(3) - 2 * platform::Scaled(1));
 }
 
 // The colour it opens with is the one every part shows, its swatch marked.

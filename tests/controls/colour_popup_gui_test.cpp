@@ -300,10 +300,12 @@ TEST_F(ColourButtonTest, NearTheBottomOfTheScreenItOpensAboveTheButton)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     platform::KeepRealWindowPositions();
+    const QPoint before = platform::ScreenPlace(window);
     window.move(300, screen.bottom() - 60);
     // Where the window manager lets it stand: some keep windows off a panel
     // at the bottom (icewm) or on the work area (metacity).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lmd::test::PlacedAsQtSeesIt(window); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return platform::ScreenPlace(window) != before && lmd::test::PlacedAsQtSeesIt(window); }));
     ASSERT_GT(window.y(), screen.bottom() - 200);
     CColourPopup* popup = Open();
     ASSERT_NE(popup, nullptr);

@@ -16,11 +16,17 @@
 namespace lmd::test {
 
 // Runs open, which opens a colour dialog in a modal run; steps run inside
-// that run once the dialog is shown (see WithShownDialog).
+// that run once the dialog is shown (see WithShownDialog) and Qt knows where
+// it stands, keeping its windows' places true as the program does
+// (platform::KeepRealWindowPositions).
 inline bool WithColorDialog(const std::function<void()>& open,
                             const std::function<void(platform::CColorDialog&)>& steps)
 {
-    return WithShownDialog<platform::CColorDialog>(open, steps);
+    platform::KeepRealWindowPositions();
+    return WithShownDialog<platform::CColorDialog>(open, [&](platform::CColorDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PlacedAsQtSeesIt(dialog); }));
+        steps(dialog);
+    });
 }
 
 // A real click of the left button at a point of a widget.

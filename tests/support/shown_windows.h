@@ -41,20 +41,18 @@ inline bool PlacedAsQtSeesIt(const QWidget& window)
 }
 
 // Runs open, which opens a dialog of type T in a modal run (and waits for it
-// to end, or not); steps run inside that run once the dialog is shown, drawn
-// and placed, Qt keeping its windows' places true as the program does
-// (platform::KeepRealWindowPositions). A dialog the steps leave open is
-// rejected. True once the dialog has ended after its steps.
+// to end, or not); steps run inside that run once the dialog is shown and
+// drawn. A dialog the steps leave open is rejected. True once the dialog has
+// ended after its steps.
 template <typename T>
 bool WithShownDialog(const std::function<void()>& open, const std::function<void(T&)>& steps)
 {
-    platform::KeepRealWindowPositions();
     bool done = false;
     QTimer watch; // fires inside the dialog's own event loop, once it runs
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         T* dialog = ShownWindow<T>();
-        if (!dialog || !QTest::qWaitForWindowExposed(dialog) || !PlacedAsQtSeesIt(*dialog))
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
             return;
         watch.stop();
         steps(*dialog);

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/run_time_files.h"
+#include "platform/ui_scale.h"
 
 #include <QPushButton>
 #include <ctime>
@@ -214,16 +215,17 @@ bool CAboutDlg::OnInitDialog()
         }
     }
 
-    m_picture1 = platform::LoadBitmap(153);
+    // The pictures at the desktop's scale, as the pages around them.
+    m_picture1 = platform::LoadScaledBitmap(153);
     m_specialFx1->SetPictures(&m_picture1, nullptr);
     if (AttachToPage(4, m_specialFx1))
         m_specialFx1->PreSubclassWindow();
 
-    m_picture2 = platform::LoadBitmap(154);
+    m_picture2 = platform::LoadScaledBitmap(154);
     // The second picture of page 5 is a file beside the executable; a missing
     // file leaves the page with one picture.
-    m_picture3 = platform::ReadPictureFile(
-        platform::paths::Normalize(platform::paths::ExeDir() + platform::paths::FromData(kSecondPictureName)));
+    m_picture3 = platform::ScaledPicture(platform::ReadPictureFile(platform::paths::Normalize(
+        platform::paths::ExeDir() + platform::paths::FromData(kSecondPictureName))));
     m_specialFx2->SetPictures(&m_picture2, &m_picture3);
     if (AttachToPage(5, m_specialFx2))
         m_specialFx2->PreSubclassWindow();

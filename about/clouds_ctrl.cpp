@@ -2,6 +2,7 @@
 
 #include "platform/crt.h"
 #include "platform/dialog.h"
+#include "platform/ui_scale.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -9,18 +10,19 @@
 #include <algorithm>
 #include <ctime>
 
-namespace {
-
-// The three fonts of the text: title (a line starting with tabs), heading (a
-// line starting with carriage returns) and body.
-QFont TextFont(int height, int weight)
+CCloudsCtrl::TextFonts CCloudsCtrl::Fonts()
 {
-    return platform::WindowsFontFromHeight(QStringLiteral("Arial"), height, weight);
+    const auto font = [](int height, int weight) {
+        return platform::ScaledFont(platform::WindowsFontFromHeight(QStringLiteral("Arial"), height, weight));
+    };
+    return {font(24, 700), font(16, 700), font(14, 400)};
 }
 
-} // namespace
-
-CCloudsCtrl::CCloudsCtrl(QWidget* parent) : QWidget(parent), m_timers(this, [this](int) { ComposeFrame(); })
+CCloudsCtrl::CCloudsCtrl(QWidget* parent)
+    : QWidget(parent), m_defaultDx(platform::Scaled(kDefaultDriftX)),
+      m_defaultDy(platform::Scaled(kDefaultDriftY)), m_dx(m_defaultDx), m_dy(m_defaultDy),
+      m_nSteerSpeed(platform::Scaled(kSteerSpeed)), m_nTextRise(platform::Scaled(kTextRise)),
+      m_timers(this, [this](int) { ComposeFrame(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the frame covers everything
     setMouseTracking(true);
@@ -81,7 +83,7 @@ void CCloudsCtrl::PreSubclassWindow()
     }
     for (std::uint32_t i = 0; i < 256; ++i)
         m_palette[i] = 0xFF000000u | i << 16 | i << 8 | 0xFFu; // red = green = i, blue 255
-    m_nTextPos = m_nHeight + 25;
+    m_nTextPos = m_nHeight + platform::Scaled(kTextStart);
     m_frame.Create(m_nWidth, m_nHeight);
     ComposeFrame();
     m_timers.SetTimer(kTimerId, kTimerMs);
@@ -93,9 +95,7 @@ void CCloudsCtrl::RenderText()
     const int h = m_nHeight;
     m_text.Create(w, h);
     m_text.Fill(0xFFFFFF);
-    const QFont title = TextFont(24, 700);
-    const QFont heading = TextFont(16, 700);
-    const QFont body = TextFont(14, 400);
+    const auto [title, heading, body] = Fonts();
     platform::SurfacePainter painter(m_text);
     painter.setPen(Qt::black);
     int top = 0;
@@ -162,7 +162,8 @@ void CCloudsCtrl::ComposeFrame()
         }
     }
     m_frame.BitBlt(0, m_nTextPos, w, h, m_text, 0, 0, platform::RasterOp::MergePaint);
-    if (--m_nTextPos < -h)
+    m_nTextPos -= m_nTextRise;
+    if (m_nTextPos < -h)
         m_nTextPos = h;
     update();
 }

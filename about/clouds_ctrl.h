@@ -10,9 +10,16 @@
 // The owner sets the text (and the steering) and calls PreSubclassWindow once
 // the control has its place; a 50 ms timer composes a frame from then on. A
 // frame reuses its buffers.
+//
+// At the desktop's scale (platform/ui_scale.h) the sky is drawn pixel for
+// pixel at the control's size, the text in its fonts at the scale, and what
+// moves moves by its 96-dpi pixels at the scale (drift, steering, the text's
+// rise and its start below the control), so the picture and its pace keep
+// their 96-dpi proportions.
 #include "platform/surface.h"
 #include "platform/timers.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -25,6 +32,13 @@ public:
     static constexpr int kTimerId = 1;
     static constexpr int kTimerMs = 50;
     static constexpr int kMapSize = 256;
+    // In pixels at 96 dpi: the drift per frame, the steering's drift, how far
+    // below the control the text starts and how far it rises per frame.
+    static constexpr int kDefaultDriftX = 2;
+    static constexpr int kDefaultDriftY = 1;
+    static constexpr int kSteerSpeed = 2;
+    static constexpr int kTextStart = 25;
+    static constexpr int kTextRise = 1;
 
     explicit CCloudsCtrl(QWidget* parent = nullptr);
 
@@ -33,6 +47,15 @@ public:
     void PreSubclassWindow();
     // One frame: offsets moved, sky drawn, text laid over, text raised.
     void ComposeFrame();
+
+    // The text's fonts at the desktop's scale: a title line starts with tabs, a
+    // heading line with carriage returns, every other line is body text (cell
+    // heights 24, 16 and 14 pixels at 96 dpi).
+    struct TextFonts
+    {
+        QFont title, heading, body;
+    };
+    static TextFonts Fonts();
 
     // One 256 x 256 map (row-major, M[y][x] at y * 256 + x) from crt::rand.
     static void GenerateMap(std::vector<int>& map, int roughness);
@@ -67,12 +90,13 @@ private:
     platform::Surface m_frame;
     std::array<std::vector<int>, 3> m_layers;
     int m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0, m_x3 = 0, m_y3 = 0;
-    int m_dx = 2, m_dy = 1;
-    int m_defaultDx = 2, m_defaultDy = 1;
+    int m_defaultDx, m_defaultDy;
+    int m_dx, m_dy;
     int m_lastX = 0, m_lastY = 0;
     std::array<std::uint32_t, 256> m_palette{}; // grey level to sky pixel
     int m_nRoughness = 8;
-    int m_nSteerSpeed = 2;
+    int m_nSteerSpeed;
+    int m_nTextRise;
     int m_nWidth = 0;
     int m_nHeight = 0;
     std::vector<int> m_map;              // work map of the generator

@@ -1,9 +1,13 @@
 #include "about/gl_ctrl.h"
 
 #include "platform/gl.h"
+#include "platform/ui_scale.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+#include <algorithm>
 
 CGLCtrl::CGLCtrl(QWidget* parent) : QOpenGLWidget(parent)
 {
@@ -29,6 +33,45 @@ CGLCtrl::~CGLCtrl()
         disconnect(context(), nullptr, this, nullptr);
 }
 
+void CGLCtrl::SetSceneResolution(SceneResolution resolution)
+{
+    m_sceneResolution = resolution;
+    update();
+}
+
+QSize CGLCtrl::DeviceSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return {qRound(width() * ratio), qRound(height() * ratio)};
+}
+
+QSize CGLCtrl::SceneSize() const
+{
+    const QSize device = DeviceSize();
+    const double scale = platform::UiScale();
+    if (m_sceneResolution == SceneResolution::Device || scale == 1.0)
+        return device;
+    return {std::max(1, static_cast<int>(std::lround(device.width() / scale))),
+            std::max(1, static_cast<int>(std::lround(device.height() / scale)))};
+}
+
+QPointF CGLCtrl::ToScene(QPointF client) const
+{
+    const QSize scene = SceneSize();
+    if (width() <= 0 || height() <= 0)
+        return client;
+    return {client.x() * scene.width() / width(), client.y() * scene.height() / height()};
+}
+
+unsigned CGLCtrl::SceneFramebuffer() const
+{
+    return m_sceneTarget ? m_sceneTarget->handle() : defaultFramebufferObject();
+}
+
+void CGLCtrl::PaintOverGL()
+{
+}
+
 void CGLCtrl::ResizeGL(int, int)
 {
 }
@@ -49,18 +92,52 @@ void CGLCtrl::initializeGL()
     SetUpGL();
     // Qt sizes a first context itself, but not one made again for a new window:
     // the projection lives in the context, so it is set here for every new one.
-    const qreal ratio = devicePixelRatioF();
-    ResizeGL(qRound(width() * ratio), qRound(height() * ratio));
+    m_resizedFor = SceneSize();
+    ResizeGL(m_resizedFor.width(), m_resizedFor.height());
+}
+
+QOpenGLFramebufferObject* CGLCtrl::SceneTarget()
+{
+    const QSize scene = SceneSize();
+    if (scene == DeviceSize()) {
+        m_sceneTarget.reset();
+        return nullptr;
+    }
+    if (!m_sceneTarget || m_sceneTarget->size() != scene)
+        m_sceneTarget = std::make_unique<QOpenGLFramebufferObject>(scene, QOpenGLFramebufferObject::Depth);
+    return m_sceneTarget.get();
 }
 
 void CGLCtrl::paintGL()
 {
+    if (SceneSize() != m_resizedFor) { // a new resolution chosen since the last size
+        m_resizedFor = SceneSize();
+        ResizeGL(m_resizedFor.width(), m_resizedFor.height());
+    }
+    QOpenGLFramebufferObject* const scene = SceneTarget();
+    QOpenGLExtraFunctions* const gl = context()->extraFunctions();
+    if (scene) {
+        scene->bind();
+        gl->glViewport(0, 0, scene->width(), scene->height());
+    }
     PaintGL();
+    if (scene) {
+        // The scene scaled up smoothly onto the whole control.
+        const QSize device = DeviceSize();
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->handle());
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+        gl->glBlitFramebuffer(0, 0, scene->width(), scene->height(), 0, 0, device.width(), device.height(),
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        gl->glViewport(0, 0, device.width(), device.height());
+    }
+    PaintOverGL();
 }
 
-void CGLCtrl::resizeGL(int width, int height)
+void CGLCtrl::resizeGL(int, int)
 {
-    ResizeGL(width, height);
+    m_resizedFor = SceneSize();
+    ResizeGL(m_resizedFor.width(), m_resizedFor.height());
 }
 
 void CGLCtrl::ReleaseGL()
@@ -70,5 +147,6 @@ void CGLCtrl::ReleaseGL()
     m_glSetUp = false;
     makeCurrent();
     FreeGL();
+    m_sceneTarget.reset();
     doneCurrent();
 }

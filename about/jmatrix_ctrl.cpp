@@ -1,6 +1,7 @@
 #include "about/jmatrix_ctrl.h"
 
 #include "platform/crt.h"
+#include "platform/ui_scale.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -54,7 +55,8 @@ bool JMatrixCtrl::Create(const QRect& rect, QWidget* parent)
     const QSize client = contentsRect().size();
     if (client.isEmpty() || !m_display.IsNull())
         return true; // nothing to draw on, or already running
-    m_grid.CreateGrid(CMatrixGrid::GridFont(kFontHeight), client.width(), client.height());
+    m_grid.CreateGrid(platform::ScaledFont(CMatrixGrid::GridFont(kFontHeight)), client.width(),
+                      client.height());
     m_display.Create(client.width(), client.height());
     m_display.Fill(0);
     SetTimer(kGroupTimer, SecondsToMs(m_nFirstDelay));

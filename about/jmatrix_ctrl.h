@@ -36,6 +36,7 @@ class JMatrixCtrl : public QFrame
 {
 public:
     static constexpr char16_t kMarker = 0x01; // begins a marker line; as cursor glyph, a solid block
+    // The cell height at 96 dpi; the grid's font is at the desktop's scale.
     static constexpr int kFontHeight = 14;
     static constexpr int kRevealMs = 10;
     static constexpr int kCursorMs = 40;

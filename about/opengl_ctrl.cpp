@@ -67,7 +67,7 @@ void COpenGLCtrl::SetUpGL()
 
 void COpenGLCtrl::ResizeGL(int width, int height)
 {
-    SetTrackballRegion(width, height);
+    SetTrackballRegion();
     about::SetRoomProjection(width, height, 0.1, 1000.0);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
+#include "platform/ui_scale.h"
 
 #include <QMetaObject>
 #include <cstring>
@@ -15,6 +16,9 @@
 CShaderCtrl::CShaderCtrl(const ShaderSet& first, Features features, QWidget* parent)
     : CGLCtrl(parent), m_features(features), m_set(first)
 {
+    // Each pixel runs the whole shader: at the desktop's scale the picture is
+    // drawn at 96 dpi and scaled up, so a frame costs what it costs at 96 dpi.
+    SetSceneResolution(SceneResolution::At96Dpi);
 }
 
 CShaderCtrl::~CShaderCtrl()
@@ -98,7 +102,7 @@ void CShaderCtrl::MakeFontLists()
         Report(QStringLiteral("Failed to generate font display lists."));
         return;
     }
-    QFont font = platform::WindowsFontFromHeight(QStringLiteral("Consolas"), -12, 400);
+    QFont font = platform::ScaledFont(platform::WindowsFontFromHeight(QStringLiteral("Consolas"), -12, 400));
     font.setStyleStrategy(QFont::PreferAntialias);
     if (about::UseFontBitmaps(font, 0, kFontLists, m_nFontBase))
         m_bFontReady = 1;
@@ -136,7 +140,8 @@ void CShaderCtrl::FeedUniforms()
 {
     if (m_uniforms.time >= 0)
         glUniform1f(m_uniforms.time, m_fTime);
-    about::SetResolution(m_uniforms, width(), height());
+    const QSize scene = SceneSize();
+    about::SetResolution(m_uniforms, scene.width(), scene.height());
     if (m_texture != 0 && m_uniforms.channel0 >= 0) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_texture);
@@ -148,7 +153,8 @@ void CShaderCtrl::PaintGL()
 {
     if (!m_bGlReady)
         return;
-    glViewport(0, 0, width(), height());
+    const QSize scene = SceneSize();
+    glViewport(0, 0, scene.width(), scene.height());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_program != 0) {
         glUseProgram(m_program);
@@ -157,7 +163,11 @@ void CShaderCtrl::PaintGL()
         glBindTexture(GL_TEXTURE_2D, 0);
         glUseProgram(0);
     }
-    if (m_bFontReady)
+}
+
+void CShaderCtrl::PaintOverGL()
+{
+    if (m_bGlReady && m_bFontReady)
         DrawClickText();
 }
 
@@ -189,7 +199,7 @@ void CShaderCtrl::DrawClickText() const
     glColor3f(0.7f, 0.7f, 0.7f);
     // Below the viewport (a control under 200 pixels) the position is invalid
     // and the lists draw nothing.
-    glRasterPos2i(5, height() - kTextRaise);
+    glRasterPos2i(platform::Scaled(kTextLeft), height() - platform::Scaled(kTextRaise));
     glListBase(m_nFontBase);
     glCallLists(static_cast<GLsizei>(std::strlen(kClickText)), GL_UNSIGNED_BYTE, kClickText);
     glMatrixMode(GL_PROJECTION);

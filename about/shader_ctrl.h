@@ -15,8 +15,15 @@
 // no timer and draws nothing.
 //
 // The demos that can be clicked write "Click to change shader" over the picture
-// in a 12-pixel monospaced bitmap font, with its raster position 200 pixels
-// below the top edge (so a control lower than 200 pixels shows no text).
+// in a 12-pixel monospaced bitmap font, with its raster position 5 pixels from
+// the left edge and 200 pixels below the top edge (so a control lower than 200
+// pixels shows no text).
+//
+// At the desktop's scale the picture is drawn at the control's 96-dpi size and
+// scaled up (CGLCtrl::SceneResolution::At96Dpi): "iResolution" and "iMouse"
+// count the scene's pixels, and every frame costs what it costs at 96 dpi. The
+// text is drawn over it at the scale, sharp: the font's size and its place are
+// the 96-dpi ones at the scale.
 #include "about/gl_ctrl.h"
 #include "about/shader_gl.h"
 #include "platform/timers.h"
@@ -30,7 +37,8 @@ public:
     static constexpr int kTimerMs = 16;
     static constexpr float kTimeStep = 0.016f;
     static constexpr int kFontLists = 256;
-    static constexpr int kTextRaise = 200; // the text's raster position: height - 200
+    static constexpr int kTextLeft = 5; // the text's raster position: (5, height - 200)
+    static constexpr int kTextRaise = 200;
     static constexpr const char* kClickText = "Click to change shader";
 
     // The files of one state: vertex and fragment shader in "shaders", and a
@@ -84,6 +92,7 @@ protected:
     bool event(QEvent* event) override;
     void SetUpGL() override;
     void PaintGL() override;
+    void PaintOverGL() override;
     void FreeGL() override;
 
 private:

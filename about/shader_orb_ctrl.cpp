@@ -21,7 +21,7 @@ void CShaderOrbCtrl::FeedUniforms()
 {
     CShaderCtrl::FeedUniforms();
     if (Uniforms().mouse >= 0) {
-        const QPoint mouse = MouseUniform();
+        const QPointF mouse = MouseUniform();
         glUniform2f(Uniforms().mouse, static_cast<GLfloat>(mouse.x()), static_cast<GLfloat>(mouse.y()));
     }
 }

@@ -3,10 +3,10 @@
 // (a seascape, a coast, a smoke orb) take turns, one step on every left click,
 // starting with the seascape; "iMouse" (vec2) feeds them the last position the
 // mouse moved to, with y counted up from the bottom edge (the top row gives the
-// client height). See CShaderCtrl for the rest.
+// client height), in the scene's pixels. See CShaderCtrl for the rest.
 #include "about/shader_ctrl.h"
 
-#include <QPoint>
+#include <QPointF>
 #include <array>
 
 class CShaderOrbCtrl : public CShaderCtrl
@@ -18,7 +18,7 @@ public:
 
     int ShaderIndex() const { return m_nShaderIndex; }
     // "iMouse" as the next frame sends it.
-    QPoint MouseUniform() const { return {m_nLastMouseX, height() - m_nLastMouseY}; }
+    QPointF MouseUniform() const { return ToScene(QPointF(m_nLastMouseX, height() - m_nLastMouseY)); }
 
 protected:
     void FeedUniforms() override;

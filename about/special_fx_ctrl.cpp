@@ -1,5 +1,7 @@
 #include "about/special_fx_ctrl.h"
 
+#include "platform/ui_scale.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -71,7 +73,7 @@ void CSpecialFXCtrl::DropAt(QPoint client, int radius, int height)
 
 void CSpecialFXCtrl::mouseMoveEvent(QMouseEvent* event)
 {
-    DropAt(event->position().toPoint(), 2, 10);
+    DropAt(event->position().toPoint(), platform::Scaled(kMoveDropRadius), kMoveDropHeight);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -83,7 +85,7 @@ void CSpecialFXCtrl::mousePressEvent(QMouseEvent* event)
             LoadPicture();
             update();
         }
-        DropAt(event->position().toPoint(), 20, 200);
+        DropAt(event->position().toPoint(), platform::Scaled(kClickDropRadius), kClickDropHeight);
     }
     QWidget::mousePressEvent(event);
 }

@@ -8,6 +8,11 @@
 // The owner sets the pictures (it keeps them) and then calls PreSubclassWindow
 // once the control has its place; a 30 ms timer redraws the water from then on.
 // Each redraw takes one step of the water routine; no frame allocates.
+//
+// At the desktop's scale the owner gives pictures at the scale; the water runs
+// over them pixel for pixel, and the drops' radii are the 96-dpi ones at the
+// scale (platform/ui_scale.h), so a ripple starts as large as the picture
+// around it.
 #include "effects/dib_section_lite.h"
 #include "effects/water_routine.h"
 #include "platform/surface.h"
@@ -22,6 +27,12 @@ public:
     static constexpr int kTimerId = 1;
     static constexpr int kTimerMs = 30;
     static constexpr platform::COLORREF kGround = 0xF0F0F0;
+    // The drops: a small one behind the moving mouse, a large one at a click
+    // (radii in pixels at 96 dpi).
+    static constexpr int kMoveDropRadius = 2;
+    static constexpr int kMoveDropHeight = 10;
+    static constexpr int kClickDropRadius = 20;
+    static constexpr int kClickDropHeight = 200;
 
     explicit CSpecialFXCtrl(QWidget* parent = nullptr);
 

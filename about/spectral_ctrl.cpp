@@ -120,7 +120,7 @@ void CSpectralCtrl::LoadModel()
 
 void CSpectralCtrl::ResizeGL(int width, int height)
 {
-    SetTrackballRegion(width, height);
+    SetTrackballRegion();
     about::SetRoomProjection(width, height, 100.0, 500.0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/crt.h"
 #include "platform/dialog.h"
+#include "platform/ui_scale.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -9,8 +10,8 @@
 #include <algorithm>
 
 CStarWarsCtrl::CStarWarsCtrl(QWidget* parent)
-    : QWidget(parent),
-      m_font(platform::WindowsFontFromHeight(QStringLiteral("Tahoma"), 24, 700)),
+    : QWidget(parent), m_font(platform::ScaledFont(
+                           platform::WindowsFontFromHeight(QStringLiteral("Tahoma"), kFontHeight, 700))),
       m_timers(this, [this](int) { ComposeFrame(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -29,6 +30,11 @@ int CStarWarsCtrl::MoveStar(int z, int speed)
 int CStarWarsCtrl::StarGrey(int z)
 {
     return (255 - z) & 0xFF;
+}
+
+int CStarWarsCtrl::LineGrey(int top, int fadeRows)
+{
+    return std::min(top * 255 / std::max(fadeRows, 1), 255);
 }
 
 void CStarWarsCtrl::PreSubclassWindow()
@@ -92,18 +98,26 @@ void CStarWarsCtrl::DrawStars()
 {
     const int w = m_frame.Width();
     const int h = m_frame.Height();
+    const int focal = platform::Scaled(kFocal);
+    const int dot = platform::Scaled(1); // a pixel of the star at 96 dpi
+    const auto plot = [this, dot](int x, int y, platform::COLORREF colour) {
+        if (dot == 1)
+            m_frame.SetPixel(x, y, colour);
+        else
+            m_frame.Fill(x, y, dot, dot, colour);
+    };
     for (Star& star : m_stars) {
         star.z = MoveStar(star.z, m_nStarSpeed);
         const int d = star.z + 256; // 1..511
-        const int x = star.x * 100 / d + w / 2;
-        const int y = star.y * 100 / d + h / 2;
-        const int g = StarGrey(star.z);
+        const int x = star.x * focal / d + w / 2;
+        const int y = star.y * focal / d + h / 2;
+        const platform::COLORREF grey = platform::Rgb(StarGrey(star.z), StarGrey(star.z), StarGrey(star.z));
         // A 3 x 3 circle: its outline in the star's grey, its centre filled white.
-        m_frame.SetPixel(x + 1, y, platform::Rgb(g, g, g));
-        m_frame.SetPixel(x, y + 1, platform::Rgb(g, g, g));
-        m_frame.SetPixel(x + 2, y + 1, platform::Rgb(g, g, g));
-        m_frame.SetPixel(x + 1, y + 2, platform::Rgb(g, g, g));
-        m_frame.SetPixel(x + 1, y + 1, 0xFFFFFF);
+        plot(x + dot, y, grey);
+        plot(x, y + dot, grey);
+        plot(x + 2 * dot, y + dot, grey);
+        plot(x + dot, y + 2 * dot, grey);
+        plot(x + dot, y + dot, 0xFFFFFF);
     }
 }
 
@@ -113,6 +127,7 @@ void CStarWarsCtrl::DrawCrawl()
     const int h = m_crawl.Height();
     m_crawl.PatBlt(0, 0, w, h, platform::PatOp::Blackness);
     const int count = static_cast<int>(m_lines.size());
+    const int fadeRows = platform::Scaled(kFadeRows);
     for (int i = 0; i < count; ++i) {
         const Line& line = m_lines[static_cast<std::size_t>(i)];
         const int top = i * line.cy + m_nTextPos;
@@ -121,8 +136,9 @@ void CStarWarsCtrl::DrawCrawl()
                 m_nTextPos = h; // the last line has gone: start again from the bottom
             continue;
         }
-        // Lines fade toward the top: grey (y, y, y) below 256 pixels, else white.
-        const std::uint32_t level = static_cast<std::uint32_t>(std::min(top, 255));
+        // Lines fade toward the top: grey (y, y, y) in the top 255 rows (at 96
+        // dpi), else white.
+        const auto level = static_cast<std::uint32_t>(LineGrey(top, fadeRows));
         const std::uint32_t colour = 0xFF000000u | level << 16 | level << 8 | level;
         const int left = w / 2 - line.cx / 2;
         for (int y = 0; y < line.cy && top + y < h; ++y) {
@@ -140,7 +156,7 @@ void CStarWarsCtrl::DrawCrawl()
         m_frame.StretchBlt(static_cast<int>(w - d) / 2, r, static_cast<int>(d), 1, m_crawl, 0, r, w, 1,
                            platform::RasterOp::SrcPaint);
     }
-    m_nTextPos -= m_nScrollSpeed;
+    m_nTextPos -= platform::Scaled(m_nScrollSpeed);
 }
 
 void CStarWarsCtrl::paintEvent(QPaintEvent*)

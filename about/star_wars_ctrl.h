@@ -10,6 +10,12 @@
 // adds the lines; star speed and scroll step may be written at any time. A
 // 75 ms timer composes a frame; frames reuse their buffers, and each line is
 // drawn once, when it is added.
+//
+// At the desktop's scale (platform/ui_scale.h) the frame is drawn pixel for
+// pixel at the control's size and everything measured in pixels at 96 dpi is
+// taken at the scale: the font, the stars' spread and dots, the rows over
+// which the lines fade in and the scroll step, so the crawl keeps its 96-dpi
+// proportions and pace.
 #include "platform/surface.h"
 #include "platform/timers.h"
 
@@ -25,6 +31,9 @@ public:
     static constexpr int kTimerId = 1;
     static constexpr int kTimerMs = 75;
     static constexpr int kStarCount = 100;
+    static constexpr int kFontHeight = 24; // pixels at 96 dpi
+    static constexpr int kFocal = 100;     // the stars' projection: x * 100 / depth, at 96 dpi
+    static constexpr int kFadeRows = 255;  // rows below the top edge over which a line fades in, at 96 dpi
 
     struct Star
     {
@@ -43,6 +52,9 @@ public:
     static int MoveStar(int z, int speed);
     // A star's grey level: the low byte of 255 - z.
     static int StarGrey(int z);
+    // The grey level of a line whose top is top rows below the control's top
+    // edge, over fadeRows rows: top, at most 255, at scale 1.
+    static int LineGrey(int top, int fadeRows);
 
     std::array<Star, kStarCount> m_stars{};
     int m_nStarSpeed = 30;

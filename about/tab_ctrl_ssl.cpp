@@ -1,6 +1,7 @@
 #include "about/tab_ctrl_ssl.h"
 
 #include "about/about_templates.h"
+#include "platform/ui_scale.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,16 +42,16 @@ void CTabPageSSL::keyPressEvent(QKeyEvent* event)
 
 // --- CTabCtrlSSL --------------------------------------------------------------------
 
-QRect PageRectInTabs(unsigned tabStyle, int rows, QSize item, int cx, int cy)
+QRect PageRectInTabs(unsigned tabStyle, int rows, QSize item, int cx, int cy, int margin)
 {
     if (tabStyle & TCS_VERTICAL) {
         const int g = rows * item.width();
-        const int x = (tabStyle & TCS_RIGHT) ? 4 : g + 4;
-        return {x, 4, cx - g - 8, cy - 8};
+        const int x = (tabStyle & TCS_RIGHT) ? margin : g + margin;
+        return {x, margin, cx - g - 2 * margin, cy - 2 * margin};
     }
     const int g = rows * item.height();
-    const int y = (tabStyle & TCS_BOTTOM) ? 4 : g + 4;
-    return {4, y, cx - 8, cy - g - 8};
+    const int y = (tabStyle & TCS_BOTTOM) ? margin : g + margin;
+    return {margin, y, cx - 2 * margin, cy - g - 2 * margin};
 }
 
 namespace {
@@ -148,7 +149,7 @@ void CTabCtrlSSL::ResizePage(int index, int cx, int cy)
     if (!page)
         return;
     const QRect item = m_tabBar->tabRect(index);
-    const QRect place = PageRectInTabs(m_tabStyle, 1, item.size(), cx, cy);
+    const QRect place = PageRectInTabs(m_tabStyle, 1, item.size(), cx, cy, platform::Scaled(kPageMargin));
     page->setFixedSize(std::max(place.width(), 0), std::max(place.height(), 0));
     page->move(place.topLeft());
 }

@@ -48,9 +48,13 @@ enum TabStyle : unsigned
     TCS_VERTICAL = 0x0080,
 };
 
+// The margin a page keeps all round inside the tab control, in pixels at 96
+// dpi; ResizePage keeps it at the desktop's scale.
+inline constexpr int kPageMargin = 4;
+
 // Where ResizePage puts a page in a client area of cx by cy pixels, with the
-// tabs in rows of items of size item.
-QRect PageRectInTabs(unsigned tabStyle, int rows, QSize item, int cx, int cy);
+// tabs in rows of items of size item and margin pixels all round the page.
+QRect PageRectInTabs(unsigned tabStyle, int rows, QSize item, int cx, int cy, int margin);
 
 class CTabCtrlSSL : public QWidget
 {

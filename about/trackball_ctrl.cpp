@@ -8,12 +8,12 @@ CTrackballCtrl::CTrackballCtrl(double& zoom, QWidget* parent) : CGLCtrl(parent),
     setCursor(Qt::PointingHandCursor);
 }
 
-void CTrackballCtrl::SetTrackballRegion(int width, int height)
+void CTrackballCtrl::SetTrackballRegion()
 {
-    if (width <= 0 || height <= 0)
+    if (width() <= 0 || height() <= 0)
         return;
-    m_tbObject.Region(width, height);
-    m_tbRoom.Region(width, height);
+    m_tbObject.Region(width(), height());
+    m_tbRoom.Region(width(), height());
 }
 
 std::pair<gg::GgTrackball*, bool*> CTrackballCtrl::ButtonDrag(Qt::MouseButton button)

@@ -27,8 +27,9 @@ protected:
     // zoom: the process-wide factor of this kind of control.
     CTrackballCtrl(double& zoom, QWidget* parent);
 
-    // Derived controls call this from ResizeGL: the trackballs' scale.
-    void SetTrackballRegion(int width, int height);
+    // Derived controls call this from ResizeGL: the trackballs' scale, from the
+    // control's size, where the mouse moves (the scene may be drawn smaller).
+    void SetTrackballRegion();
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -4,8 +4,14 @@
 // of the text crawl (stars, the flat text, every row squeezed) at the dialog's
 // page size and larger; one OpenGL frame of the teapot and of the refraction
 // scene with each of its models, and one frame of each shader demo at the
-// page's size, drawn and read back. And the shown dialog's CPU share while one
-// of its pages is in front.
+// page's size, drawn and read back. And the shown dialog's CPU share and frame
+// rate while one of its pages is in front.
+//
+// Sizes are given in pixels at 96 dpi; the controls take them at the desktop's
+// scale, as the dialog's pages do (run on a desktop at 192 dpi for 200 %:
+// scripts/lib/with-desktop dpi192). The OpenGL frames are timed with the scene
+// drawn at the control's size in device pixels (resolution 0) and at its 96-dpi
+// size scaled up (resolution 1), the two ways a control can draw at the scale.
 #include "about/about_dlg.h"
 #include "about/clouds_ctrl.h"
 #include "about/opengl_ctrl.h"
@@ -13,6 +19,7 @@
 #include "about/spectral_ctrl.h"
 #include "about/star_wars_ctrl.h"
 #include "platform/timers.h"
+#include "platform/ui_scale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,12 +33,22 @@
 
 namespace {
 
+// A size of the benchmark's arguments (from index first on, at 96 dpi) at the
+// desktop's scale; the label tells the scale.
+QSize ScaledArgs(benchmark::State& state, int first)
+{
+    state.SetLabel("scale " + std::to_string(platform::UiScale()));
+    return platform::Scaled(
+        QSize(static_cast<int>(state.range(first)), static_cast<int>(state.range(first + 1))));
+}
+
 // BM_SpecialFXFrame/<width>/<height>: one paint of a width x height picture
 // filling its control.
 void BM_SpecialFXFrame(benchmark::State& state)
 {
-    const int w = static_cast<int>(state.range(0));
-    const int h = static_cast<int>(state.range(1));
+    const QSize size = ScaledArgs(state, 0);
+    const int w = size.width();
+    const int h = size.height();
     QImage picture(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -54,8 +71,9 @@ BENCHMARK(BM_SpecialFXFrame)->Args({291, 239})->Args({640, 480})->Unit(benchmark
 // BM_CloudsFrame/<width>/<height>: one composed frame of the cloud sky.
 void BM_CloudsFrame(benchmark::State& state)
 {
-    const int w = static_cast<int>(state.range(0));
-    const int h = static_cast<int>(state.range(1));
+    const QSize size = ScaledArgs(state, 0);
+    const int w = size.width();
+    const int h = size.height();
     CCloudsCtrl control;
     control.m_strText = about::StaffText();
     control.resize(w, h);
@@ -73,8 +91,9 @@ BENCHMARK(BM_CloudsFrame)->Args({291, 239})->Args({640, 480})->Unit(benchmark::k
 // dialog's eleven lines in view.
 void BM_CrawlFrame(benchmark::State& state)
 {
-    const int w = static_cast<int>(state.range(0));
-    const int h = static_cast<int>(state.range(1));
+    const QSize size = ScaledArgs(state, 0);
+    const int w = size.width();
+    const int h = size.height();
     CStarWarsCtrl control;
     control.resize(w, h);
     control.PreSubclassWindow();
@@ -95,8 +114,14 @@ BENCHMARK(BM_CrawlFrame)->Args({291, 239})->Args({640, 480})->Unit(benchmark::kM
 // control's framebuffer and the read-back of the frame (a small part: 4 bytes
 // a pixel, copied once). The first frame, which sets the scene up, is not timed.
 // The drawing runs on the GL driver's threads: the times are wall-clock times.
-void RunGLFrames(benchmark::State& state, CGLCtrl& control, int width, int height)
+// Argument 0 chooses the scene's resolution, the next two the size.
+void RunGLFrames(benchmark::State& state, CGLCtrl& control, int firstSizeArg)
 {
+    control.SetSceneResolution(state.range(0) == 0 ? CGLCtrl::SceneResolution::Device
+                                                   : CGLCtrl::SceneResolution::At96Dpi);
+    const QSize size = ScaledArgs(state, firstSizeArg);
+    const int width = size.width();
+    const int height = size.height();
     control.resize(width, height);
     control.show();
     while (!control.isValid())
@@ -107,38 +132,44 @@ void RunGLFrames(benchmark::State& state, CGLCtrl& control, int width, int heigh
     state.SetItemsProcessed(state.iterations() * width * height);
 }
 
-// BM_TeapotFrame/<width>/<height>: the mirroring teapot in its room.
+// BM_TeapotFrame/<resolution>/<width>/<height>: the mirroring teapot in its room.
 void BM_TeapotFrame(benchmark::State& state)
 {
     COpenGLCtrl control;
-    RunGLFrames(state, control, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    RunGLFrames(state, control, 1);
 }
-BENCHMARK(BM_TeapotFrame)->Args({291, 239})->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TeapotFrame)
+    ->ArgsProduct({{0, 1}, {291}, {239}})
+    ->Args({0, 640, 480})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// BM_SpectralFrame/<model>/<width>/<height>: the refracting model in its room;
-// model 0 is the rabbit, 1 the sports car, 2 the torus (no such file).
+// BM_SpectralFrame/<resolution>/<model>/<width>/<height>: the refracting model
+// in its room; model 0 is the rabbit, 1 the sports car, 2 the torus (no such file).
 void BM_SpectralFrame(benchmark::State& state)
 {
     static const char* const models[] = {"stanford_bunny.obj", "LexusLFA.obj", "no_such_model.obj"};
     CSpectralCtrl control;
-    control.SetModelName(models[state.range(0)]);
-    RunGLFrames(state, control, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    control.SetModelName(models[state.range(1)]);
+    RunGLFrames(state, control, 2);
 }
 BENCHMARK(BM_SpectralFrame)
-    ->Args({0, 291, 239})
-    ->Args({1, 291, 239})
-    ->Args({2, 291, 239})
-    ->Args({0, 640, 480})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {291}, {239}})
+    ->Args({0, 0, 640, 480})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // One frame of a shader demo at w x h after clicks left clicks (which choose its
 // shader): a tick, the frame drawn and read back (glReadPixels waits for it).
 // The drawing runs on the GL driver's threads: the times are wall-clock times.
+// Argument 2 chooses the scene's resolution, the next two the size.
 void RunShaderFrames(benchmark::State& state, CShaderCtrl& control, int clicks)
 {
-    const int w = static_cast<int>(state.range(1));
-    const int h = static_cast<int>(state.range(2));
+    control.SetSceneResolution(state.range(1) == 0 ? CGLCtrl::SceneResolution::Device
+                                                   : CGLCtrl::SceneResolution::At96Dpi);
+    const QSize size = ScaledArgs(state, 2);
+    const int w = size.width();
+    const int h = size.height();
     control.resize(w, h);
     control.show();
     while (control.Program() == 0 && control.isVisible())
@@ -149,7 +180,8 @@ void RunShaderFrames(benchmark::State& state, CShaderCtrl& control, int clicks)
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&control, &press);
     }
-    state.SetLabel(control.CurrentSet().fragment);
+    state.SetLabel(std::string(control.CurrentSet().fragment) + ", scale " +
+                   std::to_string(platform::UiScale()));
     const auto frame = [&control] {
         platform::WindowTimerEvent tick(CShaderCtrl::kTimerId);
         QCoreApplication::sendEvent(&control, &tick);
@@ -161,35 +193,38 @@ void RunShaderFrames(benchmark::State& state, CShaderCtrl& control, int clicks)
     state.SetItemsProcessed(state.iterations() * w * h);
 }
 
-// BM_ShaderOrbFrame/<shader index>/<width>/<height>
+// BM_ShaderOrbFrame/<shader index>/<resolution>/<width>/<height>
 void BM_ShaderOrbFrame(benchmark::State& state)
 {
     CShaderOrbCtrl control;
     RunShaderFrames(state, control, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_ShaderOrbFrame)
-    ->ArgsProduct({{0, 1, 2}, {291}, {239}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {291}, {239}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// BM_ShaderProtoplasmFrame/<mode>/<width>/<height>
+// BM_ShaderProtoplasmFrame/<mode>/<resolution>/<width>/<height>
 void BM_ShaderProtoplasmFrame(benchmark::State& state)
 {
     CShaderProtoplasm control;
     RunShaderFrames(state, control, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_ShaderProtoplasmFrame)
-    ->ArgsProduct({{0, 1, 2, 3}, {291}, {239}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {291}, {239}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// BM_ShaderRootSanctumFrame/0/<width>/<height>
+// BM_ShaderRootSanctumFrame/0/<resolution>/<width>/<height>
 void BM_ShaderRootSanctumFrame(benchmark::State& state)
 {
     CShaderRootSanctum control;
     RunShaderFrames(state, control, 0);
 }
-BENCHMARK(BM_ShaderRootSanctumFrame)->Args({0, 291, 239})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShaderRootSanctumFrame)
+    ->ArgsProduct({{0}, {0, 1}, {291}, {239}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Runs the event loop for ms milliseconds.
 void RunEvents(int ms)
@@ -199,11 +234,30 @@ void RunEvents(int ms)
     loop.exec();
 }
 
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // BM_AboutDialogCpu/<page>: one second of the shown about dialog with that page
 // in front (every control animates from its own timers, those on hidden pages
 // too). The CPU column is the process's CPU time in that second; cpu_pct is the
-// share of one core. Timing starts once the matrix reveal runs its first group
-// (5 s after the dialog opened), so that its reveal and hold timers run.
+// share of one core, and fps the frames the page's showcase control painted
+// per second (its timer's rate when every frame keeps its time: 20 for the
+// clouds, 13.3 for the crawl, 33 for the rippling pictures, 62.5 for the
+// shader demos, at most the display's rate). Timing starts once the matrix
+// reveal runs its first group (5 s after the dialog opened), so that its
+// reveal and hold timers run.
 void BM_AboutDialogCpu(benchmark::State& state)
 {
     const int page = static_cast<int>(state.range(0));
@@ -220,6 +274,10 @@ void BM_AboutDialogCpu(benchmark::State& state)
         state.SkipWithError("the matrix reveal did not start its first group");
         return;
     }
+    PaintCounter counter;
+    for (QWidget* const control :
+         dialog.TabCtrl()->GetPage(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->installEventFilter(&counter);
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {
@@ -231,8 +289,20 @@ void BM_AboutDialogCpu(benchmark::State& state)
         wall += static_cast<double>(second.nsecsElapsed()) * 1e-9;
     }
     state.counters["cpu_pct"] = 100.0 * cpu / wall;
-    state.SetLabel(dialog.TabCtrl()->GetItemText(page).toStdString());
+    state.counters["fps"] = counter.paints / wall;
+    state.SetLabel(dialog.TabCtrl()->GetItemText(page).toStdString() + ", scale " +
+                   std::to_string(platform::UiScale()));
 }
-BENCHMARK(BM_AboutDialogCpu)->Arg(0)->Arg(3)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AboutDialogCpu)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(9)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

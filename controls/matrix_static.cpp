@@ -4,8 +4,45 @@
 #include "platform/ui_scale.h"
 
 #include <QPainter>
+#include <cmath>
 
 using platform::COLORREF;
+
+namespace {
+
+constexpr int kCellsPerRow = 32; // of the strip
+
+// A rectangle times a scale by its edges, rounded, so that cells side by side
+// stay side by side, neither overlapping nor apart: the cells of a strip drawn
+// at a scale, and of the strip and the control at the desktop's scale.
+QRect ScaledEdges(const QRect& rect, double scale)
+{
+    const auto at = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+    return {QPoint(at(rect.left()), at(rect.top())),
+            QPoint(at(rect.right() + 1) - 1, at(rect.bottom() + 1) - 1)};
+}
+
+// A strip drawn at another scale resampled to size, cell by cell, so that no
+// cell takes in the dots of its neighbours.
+QImage ResampledByCell(const QImage& drawn, QSize size, QSize cell)
+{
+    const double drawnScale = static_cast<double>(drawn.width()) / (kCellsPerRow * cell.width());
+    const int rows = qRound(drawn.height() / (cell.height() * drawnScale));
+    QImage resampled(size, QImage::Format_RGB32);
+    resampled.fill(Qt::black); // beyond the last cell, if the size leaves anything there
+    QPainter painter(&resampled);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < kCellsPerRow; ++column) {
+            const QRect cell96({column * cell.width(), row * cell.height()}, cell);
+            const QRect to = ScaledEdges(cell96, platform::UiScale());
+            painter.drawImage(to.topLeft(),
+                              drawn.copy(ScaledEdges(cell96, drawnScale))
+                                  .scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+    return resampled;
+}
+
+} // namespace
 
 QImage CreateMappedBitmap(const QImage& picture, std::span<const ColorMap> map)
 {
@@ -90,7 +127,7 @@ const QImage& CMatrixStatic::MappedStrip()
         };
         m_mapped = CreateMappedBitmap(m_strip, map);
         if (m_mapped.size() != m_stripSize)
-            m_mapped = m_mapped.scaled(m_stripSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_mapped = ResampledByCell(m_mapped, m_stripSize, {CellWidth(), CellHeight()});
     }
     return m_mapped;
 }
@@ -116,9 +153,10 @@ void CMatrixStatic::paintEvent(QPaintEvent* event)
         const int code = static_cast<signed char>(c.unicode() & 0xFF);
         if (code >= 32 && code < 128) {
             const int index = code - 32;
-            const QRect cell = platform::Scaled(QRect(x, y, cw, ch));
-            painter.drawImage(cell.translated(client.topLeft()), strip,
-                              platform::Scaled(QRect(index % 32 * cw, index / 32 * ch, cw, ch)));
+            const double scale = platform::UiScale();
+            painter.drawImage(
+                ScaledEdges(QRect(x, y, cw, ch), scale).translated(client.topLeft()), strip,
+                ScaledEdges(QRect(index % kCellsPerRow * cw, index / kCellsPerRow * ch, cw, ch), scale));
         } // any other code leaves its cell in the background colour
         x += cw;
         if (++count != m_nCharsPerLine)

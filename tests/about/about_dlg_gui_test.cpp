@@ -6,11 +6,14 @@
 #include "controls/matrix_static.h"
 #include "platform/crt.h"
 #include "platform/desktop.h"
+#include "platform/dialog.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "tests/about/about_dialog_fixture.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/screens.h"
+#include "tests/support/window_scale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
@@ -102,8 +106,8 @@ TEST_F(AboutDlgTest, OpensOnTheNamePageWithTenTabs)
     // Seven rows of 11 x 15 cells inside a 2-pixel edge.
     EXPECT_EQ(block->size(), QSize(27 * 11 + 4, 7 * 15 + 4));
 
-    // On screen: both displays in their own colours.
-    const QImage shot = Screen();
+    // On screen, once the dialog is drawn there: both displays in their own colours.
+    const QImage shot = lmd::test::ScreenOnceDrawn(*dialog);
     lmd::test::SaveScreen(shot, "about-0");
     const QRect nameArea(name->mapTo(dialog.get(), QPoint(2, 2)), QSize(80, name->height() - 4));
     EXPECT_GT(CountColour(shot, nameArea, 0x32FF00), 40) << "lit dots of the product name";
@@ -127,6 +131,129 @@ TEST_F(AboutDlgTest, EveryTabShowsItsPageAlone)
     }
     ClickTab(0);
     EXPECT_TRUE(OnlyPageShown(0));
+}
+
+// Whether a rectangle is a 96-dpi one at the desktop's scale, each side within
+// a pixel of rounding.
+::testing::AssertionResult RectAtScale(const QRect& rect, const QRect& rect96)
+{
+    const QRect expected = platform::Scaled(rect96);
+    if (std::abs(rect.left() - expected.left()) <= 1 && std::abs(rect.top() - expected.top()) <= 1 &&
+        std::abs(rect.right() - expected.right()) <= 1 && std::abs(rect.bottom() - expected.bottom()) <= 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << " is not "
+           << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+}
+
+// A pixel size of 96 dpi at the scale, as pixel fonts are (rounded down).
+int FontAtScale(int pixels96)
+{
+    return static_cast<int>(std::floor(pixels96 * platform::UiScale() + 1e-9));
+}
+
+// Everything of the dialog at the desktop's scale, page by page: the dialog's
+// size, the page inside the tabs with its margin, the showcase control where
+// the page's static stands, every text whole (each tab's when it is scrolled
+// into view: the tabs do not all fit, as at 96 dpi), the fonts of one family,
+// the showcase fonts and pictures at the scale; and a screenshot of each page.
+TEST_F(AboutDlgTest, EveryPageShowsAtTheDesktopsScaleWithEveryTextWhole)
+{
+    platform::paths::SetExeDirOverride(QString()); // the pictures beside the test program
+    Open();
+    EXPECT_TRUE(lmd::test::SizeAtScale(dialog->size(), {345, 325}, 2))
+        << dialog->width() << "x" << dialog->height();
+    const QRect static96(11, 11, 291, 239); // the page's static: 7,7 and 194 x 147 dialog units
+    const int margin = platform::Scaled(kPageMargin);
+    for (int i = 0; i < Tabs().GetItemCount(); ++i) {
+        SCOPED_TRACE(i);
+        ClickTab(i);
+        ASSERT_TRUE(OnlyPageShown(i));
+        QWidget* const page = Tabs().GetPage(i);
+        EXPECT_EQ(page->x(), margin);
+        EXPECT_EQ(page->width(), Tabs().width() - 2 * margin);
+        EXPECT_EQ(Tabs().height() - page->geometry().bottom() - 1, margin);
+        if (i > 0) { // the showcase control in the static's place
+            const auto children = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            ASSERT_FALSE(children.isEmpty());
+            EXPECT_TRUE(RectAtScale(children.last()->geometry(), static96));
+        }
+
+        // Every text whole; of the tabs, the one in view (the others may lie
+        // beyond the bar's end, scrolled away).
+        const QString shownTab = QStringLiteral("\"%1\" needs").arg(Tabs().GetItemText(i));
+        QStringList problems;
+        for (const QString& problem : lmd::test::TextFitProblems(*dialog))
+            if (!problem.startsWith(QStringLiteral("QTabBar")) || problem.contains(shownTab))
+                problems << problem;
+        EXPECT_EQ(problems.join("; ").toStdString(), "");
+        // The dialog's and the pages' fonts (9 points), nothing at 96-dpi size beside them.
+        EXPECT_TRUE(lmd::test::FontsAtScale(*dialog, {12}));
+        lmd::test::SaveWindowScreen(*dialog, QStringLiteral("about_dialog_page%1").arg(i));
+    }
+
+    // The showcase fonts: the crawl's 24-pixel cell, the reveal's 14-pixel cell
+    // and the cloud sky's title, heading and body (cells of 24, 16 and 14).
+    EXPECT_EQ(QFontInfo(dialog->Crawl()->Font()).pixelSize(), FontAtScale(21));
+    EXPECT_EQ(QFontInfo(dialog->Reveal()->Grid().m_font).pixelSize(), FontAtScale(12));
+    const CCloudsCtrl::TextFonts clouds = CCloudsCtrl::Fonts();
+    EXPECT_EQ(QFontInfo(clouds.title).pixelSize(), FontAtScale(21));
+    EXPECT_EQ(QFontInfo(clouds.heading).pixelSize(), FontAtScale(14));
+    EXPECT_EQ(QFontInfo(clouds.body).pixelSize(), FontAtScale(12));
+
+    // The pictures at the scale, under the water pixel for pixel.
+    const struct
+    {
+        CSpecialFXCtrl* control;
+        int bitmap;
+        QSize size96;
+    } pictures[] = {{dialog->FirstPicture(), 153, {336, 225}}, {dialog->SecondPicture(), 154, {268, 205}}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.bitmap);
+        EXPECT_EQ(QSize(p.control->Water().m_nWidth, p.control->Water().m_nHeight),
+                  platform::Scaled(p.size96));
+        const QImage picture = platform::LoadScaledBitmap(p.bitmap);
+        const QPoint at = platform::Scaled(QPoint(30, 30));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return p.control->Frame().Image().pixel(at) == picture.pixel(at); }));
+    }
+}
+
+// The LED displays of the first page at the desktop's scale: in their statics'
+// places, the cells at the scale (the edge stays 2 pixels).
+TEST_F(AboutDlgTest, TheLedDisplaysShowAtTheDesktopsScale)
+{
+    Open();
+    const CMatrixStatic* const name = dialog->NameDisplay();
+    const CMatrixStatic* const block = dialog->DedicationDisplay();
+    // 10,10 and 10,53 dialog units.
+    EXPECT_EQ(name->pos(), QPoint(platform::DluToPixelsX(10), platform::DluToPixelsY(10)));
+    EXPECT_EQ(block->pos(), QPoint(platform::DluToPixelsX(10), platform::DluToPixelsY(53)));
+    // 21 cells of 16 x 22 and 27 x 7 cells of 11 x 15, inside the edge.
+    EXPECT_TRUE(lmd::test::SizeAtScale(name->size(), {21 * 16 + 4, 22 + 4}, 4))
+        << name->width() << "x" << name->height();
+    EXPECT_TRUE(lmd::test::SizeAtScale(block->size(), {27 * 11 + 4, 7 * 15 + 4}, 4))
+        << block->width() << "x" << block->height();
+
+    // The blank cells of the dedication (spaces, and line ends, which show the
+    // background) show nothing of a neighbouring character: no lit dot runs
+    // into them (the lit dots are black, the other two colours have 0x42 of blue).
+    const QImage shown = dialog->DedicationDisplay()->grab().toImage();
+    const QPoint client = block->contentsRect().topLeft();
+    const QString& text = block->DisplayText();
+    for (int i = 0; i < 27 * 7 && i < text.size(); ++i) {
+        if (text[i] != QLatin1Char(' ') && text[i].unicode() >= 32)
+            continue;
+        const int column = i % 27;
+        const int row = i / 27;
+        const QRect cell(client + platform::Scaled(QPoint(column * 11, row * 15)),
+                         client + platform::Scaled(QPoint((column + 1) * 11, (row + 1) * 15)) - QPoint(1, 1));
+        int darker = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                darker += qBlue(shown.pixel(x, y)) < 0x40;
+        EXPECT_EQ(darker, 0) << "blank cell " << column << "," << row;
+    }
 }
 
 TEST_F(AboutDlgTest, TheCrawlRunsSlowerThanItsSetUp)

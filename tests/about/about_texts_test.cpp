@@ -15,20 +15,24 @@ TEST(PageRectInTabsTest, PlacesThePageBesideTheTabRows)
         unsigned style;
         int rows;
         QSize item;
+        int margin;
         QRect expected;
     };
     // A 300 x 200 client area; the tabs take rows x item height (or width when
-    // vertical) and the page keeps a 4-pixel margin all round.
+    // vertical) and the page keeps its margin all round: 4 pixels at 96 dpi,
+    // 8 at 200 %.
     const Case cases[] = {
-        {"top", 0, 1, {60, 20}, {4, 24, 292, 172}},
-        {"top, two rows", 0, 2, {60, 20}, {4, 44, 292, 152}},
-        {"bottom", TCS_BOTTOM, 1, {60, 20}, {4, 4, 292, 172}},
-        {"vertical, left", TCS_VERTICAL, 1, {22, 70}, {26, 4, 270, 192}},
-        {"vertical, right", TCS_VERTICAL | TCS_RIGHT, 1, {22, 70}, {4, 4, 270, 192}},
-        {"vertical, three rows", TCS_VERTICAL, 3, {22, 70}, {70, 4, 226, 192}},
+        {"top", 0, 1, {60, 20}, 4, {4, 24, 292, 172}},
+        {"top, two rows", 0, 2, {60, 20}, 4, {4, 44, 292, 152}},
+        {"bottom", TCS_BOTTOM, 1, {60, 20}, 4, {4, 4, 292, 172}},
+        {"vertical, left", TCS_VERTICAL, 1, {22, 70}, 4, {26, 4, 270, 192}},
+        {"vertical, right", TCS_VERTICAL | TCS_RIGHT, 1, {22, 70}, 4, {4, 4, 270, 192}},
+        {"vertical, three rows", TCS_VERTICAL, 3, {22, 70}, 4, {70, 4, 226, 192}},
+        {"top, at 200 %", 0, 1, {120, 40}, 8, {8, 48, 284, 144}},
+        {"vertical, right, at 200 %", TCS_VERTICAL | TCS_RIGHT, 1, {44, 140}, 8, {8, 8, 240, 184}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PageRectInTabs(c.style, c.rows, c.item, 300, 200), c.expected) << c.name;
+        EXPECT_EQ(PageRectInTabs(c.style, c.rows, c.item, 300, 200, c.margin), c.expected) << c.name;
 }
 
 TEST(AboutTextsTest, DedicationBlockIsElevenRowsOfTwentySeven)

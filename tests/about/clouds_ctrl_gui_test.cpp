@@ -1,8 +1,10 @@
 // The cloud sky: its maps and layers, how the layers drift (and how the mouse
-// steers them), the text's rise and cycle, and the sky's colours on screen.
+// steers them), the text's rise and cycle, the sky's colours on screen, and its pace
+// at the desktop's scale.
 #include "about/about_dlg.h"
 #include "about/clouds_ctrl.h"
 #include "platform/crt.h"
+#include "platform/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QTest>
@@ -60,6 +62,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&clouds));
         clouds.PreSubclassWindow();
     }
+
+    // Moves the mouse from one point to another until the control has the
+    // drift (dx, dy): the display's own pointer may report a position of its
+    // own while the control shows, so the moves are made again until they are
+    // the last ones seen.
+    bool Steer(QPoint from, QPoint to, int dx, int dy)
+    {
+        return QTest::qWaitFor([&] {
+            QTest::mouseMove(&clouds, from);
+            QTest::mouseMove(&clouds, to);
+            return clouds.DriftX() == dx && clouds.DriftY() == dy;
+        });
+    }
+
     CCloudsCtrl clouds;
 };
 
@@ -73,16 +89,7 @@ TEST_F(CloudsCtrlTest, DriftMovesTheLayersAndLayerThreeFollowsLayerTwo)
 
     // Steering on: real mouse moves set the drift, which then stays.
     clouds.m_bSteering = 1;
-    // The moves are made again until they are the last ones seen: the display's
-    // own pointer may report a position of its own while the control shows.
-    const auto steer = [&](QPoint from, QPoint to, int dx, int dy) {
-        return QTest::qWaitFor([&] {
-            QTest::mouseMove(&clouds, from);
-            QTest::mouseMove(&clouds, to);
-            return clouds.DriftX() == dx && clouds.DriftY() == dy;
-        });
-    };
-    ASSERT_TRUE(steer({50, 50}, {20, 50}, 2, 0)); // to the left only
+    ASSERT_TRUE(Steer({50, 50}, {20, 50}, 2, 0)); // to the left only
     const CCloudsCtrl::Offsets before = clouds.GetOffsets();
     clouds.ComposeFrame();
     const CCloudsCtrl::Offsets after = clouds.GetOffsets();
@@ -91,7 +98,7 @@ TEST_F(CloudsCtrlTest, DriftMovesTheLayersAndLayerThreeFollowsLayerTwo)
     EXPECT_EQ(after.x3, after.x2); // 2 / 3 = 0 ahead of layer 2
     EXPECT_EQ(after.y1, before.y1);
 
-    ASSERT_TRUE(steer({20, 50}, {60, 70}, -2, 2)); // right and down
+    ASSERT_TRUE(Steer({20, 50}, {60, 70}, -2, 2)); // right and down
     const CCloudsCtrl::Offsets b = clouds.GetOffsets();
     clouds.ComposeFrame();
     const CCloudsCtrl::Offsets a = clouds.GetOffsets();
@@ -133,7 +140,7 @@ TEST_F(CloudsCtrlTest, TheSkyIsBlueToWhiteAndTheTextShowsWhite)
 {
     Start(291, 239);
     // Bring the title into view: its top 10 pixels below the control's top.
-    while (clouds.TextPosition() != 10)
+    while (clouds.TextPosition() > 10)
         clouds.ComposeFrame();
     clouds.ComposeFrame();
     // The control's own timer goes on scrolling the title: the frame is looked
@@ -155,6 +162,32 @@ TEST_F(CloudsCtrlTest, TheSkyIsBlueToWhiteAndTheTextShowsWhite)
         }
     }
     EXPECT_GT(white, 100) << "the title's strokes";
+}
+
+// At the desktop's scale the sky keeps its 96-dpi pace: the text starts 25
+// pixels below the control and rises one pixel a frame, the layers drift by
+// (2, 1) pixels a frame and steering sets a drift of 2 pixels, each at the scale.
+TEST_F(CloudsCtrlTest, AtTheDesktopsScaleTheSkyKeepsItsPace)
+{
+    const QSize size = platform::Scaled(QSize(291, 239));
+    const int w = size.width();
+    const int h = size.height();
+    Start(w, h);
+    const int rise = platform::Scaled(1);
+    EXPECT_EQ(clouds.TextPosition(), h + platform::Scaled(25) - rise);
+    EXPECT_EQ(clouds.DriftX(), platform::Scaled(2));
+    EXPECT_EQ(clouds.DriftY(), platform::Scaled(1));
+    const CCloudsCtrl::Offsets before = clouds.GetOffsets();
+    const int text = clouds.TextPosition();
+    clouds.ComposeFrame();
+    EXPECT_EQ(clouds.GetOffsets().x1, (before.x1 + platform::Scaled(2)) % w);
+    EXPECT_EQ(clouds.GetOffsets().y1, (before.y1 + platform::Scaled(1)) % h);
+    EXPECT_EQ(clouds.TextPosition(), text - rise);
+
+    clouds.m_bSteering = 1;
+    const int steer = platform::Scaled(2);
+    EXPECT_TRUE(Steer({50, 50}, {20, 50}, steer, 0));
+    EXPECT_TRUE(Steer({20, 50}, {60, 70}, -steer, steer));
 }
 
 TEST_F(CloudsCtrlTest, AnEmptyClientAreaStartsNothing)

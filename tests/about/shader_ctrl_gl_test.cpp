@@ -3,7 +3,8 @@
 // red of its texture, so a frame tells which program and texture drew it.
 // Left clicks step through the sets; a missing or empty shader is told and
 // the old program stays; iTime counts ticks, iMouse counts rows from the
-// bottom; the click text shows from a height of 200 pixels up.
+// bottom; the click text shows from a height of 200 pixels up. At the
+// desktop's scale the scene is drawn at 96 dpi and the text at the scale.
 // clang-format off
 #include <GL/glew.h> // before every other OpenGL header
 // clang-format on
@@ -11,7 +12,10 @@
 #include "about/shader_protoplasm.h"
 #include "about/shader_root_sanctum.h"
 #include "platform/desktop.h"
+#include "platform/dialog.h"
 #include "platform/paths.h"
+#include "platform/ui_scale.h"
+#include "tests/support/screens.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -309,7 +313,7 @@ TEST_F(ShaderCtrlTest, IMouseCountsRowsFromTheBottomEdge)
     const auto orb = Show<CShaderOrbCtrl>();
     for (const QPoint at : {QPoint(7, 0), QPoint(150, 100), QPoint(290, 238)}) {
         QTest::mouseMove(orb.get(), at);
-        QTRY_COMPARE(orb->MouseUniform(), QPoint(at.x(), 239 - at.y()));
+        QTRY_COMPARE(orb->MouseUniform(), QPointF(at.x(), 239 - at.y()));
         Centre(*orb);
         const auto mouse = Uniform(*orb, "iMouse");
         EXPECT_EQ(mouse[0], static_cast<float>(at.x()));
@@ -317,15 +321,19 @@ TEST_F(ShaderCtrlTest, IMouseCountsRowsFromTheBottomEdge)
     }
 }
 
+// Whether a pixel has the click text's grey.
+bool TextGrey(QRgb c)
+{
+    return std::abs(qRed(c) - 179) <= 1 && qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+}
+
 // Pixels of the click text's grey in a frame.
 int GreyPixels(const QImage& frame)
 {
     int n = 0;
     for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb c = frame.pixel(x, y);
-            n += std::abs(qRed(c) - 179) <= 1 && qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
-        }
+        for (int x = 0; x < frame.width(); ++x)
+            n += TextGrey(frame.pixel(x, y));
     return n;
 }
 
@@ -364,6 +372,63 @@ TEST_F(ShaderCtrlTest, TheClickTextShowsFromAHeightOf200Up)
     auto sanctum = Show<CShaderRootSanctum>();
     EXPECT_FALSE(sanctum->FontReady());
     EXPECT_EQ(GreyPixels(sanctum->grabFramebuffer()), 0);
+}
+
+// At the desktop's scale the demos draw their picture at the control's 96-dpi
+// size and scale it up: "iResolution" and "iMouse" count the picture's pixels.
+// The click text is drawn over it at the scale: from 5 pixels at the scale on,
+// its baseline 200 pixels at the scale below the top, in the 12-pixel font at
+// the scale.
+TEST_F(ShaderCtrlTest, AtTheDesktopsScaleThePictureIsDrawnAt96DpiAndTheTextAtTheScale)
+{
+    // Black, whatever the uniforms say (they stay in use).
+    folder.Write("shaders/shader_seascape.frag",
+                 "#version 120\nuniform vec2 iResolution;\nuniform vec2 iMouse;\n"
+                 "void main() { gl_FragColor = vec4(min(iResolution.x + iMouse.x, 0.0), 0.0, 0.0, 1.0); }\n");
+    const QSize size = platform::Scaled(QSize(291, 239));
+    const auto orb = Show<CShaderOrbCtrl>(size);
+    EXPECT_EQ(orb->SceneSize(), QSize(291, 239));
+    const QPoint at = platform::Scaled(QPoint(150, 100));
+    // Moved there from elsewhere until it is the last move seen: the display's
+    // pointer may stand there already (no move then) or report a place of its
+    // own. Each pair of moves has its time to arrive (on a busy machine the next
+    // pair would otherwise always start before the last one's move is seen).
+    const QPointF sent = orb->ToScene(QPointF(at.x(), size.height() - at.y()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::mouseMove(orb.get(), QPoint(1, 1));
+            QTest::mouseMove(orb.get(), at);
+            return QTest::qWaitFor([&] { return orb->MouseUniform() == sent; }, 1000);
+        },
+        15000));
+    EXPECT_NEAR(orb->MouseUniform().x(), 150, 1);
+    EXPECT_NEAR(orb->MouseUniform().y(), 139, 1);
+    ASSERT_TRUE(orb->FontReady());
+    const QImage frame = orb->grabFramebuffer();
+    EXPECT_EQ(Uniform(*orb, "iResolution"), (std::array<float, 2>{291, 239}));
+    const auto mouse = Uniform(*orb, "iMouse");
+    EXPECT_NEAR(mouse[0], 150, 1);
+    EXPECT_NEAR(mouse[1], 139, 1);
+
+    // Where the text's grey lies.
+    QRect text;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (TextGrey(frame.pixel(x, y)))
+                text |= QRect(x, y, 1, 1);
+    lmd::test::SaveScreen(frame, "about-shader-text-scaled");
+    ASSERT_FALSE(text.isEmpty());
+    const int baseline = platform::Scaled(200) - 1; // the raster position's row, from the top
+    const QFont font96 = platform::WindowsFontFromHeight(QStringLiteral("Consolas"), -12, 400);
+    const QFontMetrics metrics96(font96);
+    const double scale = platform::UiScale();
+    EXPECT_GE(text.left(), platform::Scaled(5));
+    EXPECT_LE(text.left(), platform::Scaled(5) + 2 * scale);
+    EXPECT_LE(text.bottom(), baseline + metrics96.descent() * scale + 1);
+    EXPECT_GE(text.top(), baseline - metrics96.ascent() * scale - 1);
+    EXPECT_NEAR(text.right() - platform::Scaled(5),
+                metrics96.horizontalAdvance(CShaderCtrl::kClickText) * scale,
+                0.08 * metrics96.horizontalAdvance(CShaderCtrl::kClickText) * scale);
 }
 
 } // namespace

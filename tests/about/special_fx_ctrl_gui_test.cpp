@@ -1,7 +1,9 @@
 // The rippling picture on the display: still water shows the picture as it is
 // on a grey ground, the mouse drops ripples where the picture is (rows counted
 // from the bottom), and a click switches to the second picture on calm water.
+// At the desktop's scale a drop's radius is its 96-dpi one at the scale.
 #include "about/special_fx_ctrl.h"
+#include "platform/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QTest>
@@ -112,6 +114,20 @@ TEST_F(SpecialFXCtrlTest, AClickSwitchesPictureOnCalmWater)
     QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(60, 45));
     EXPECT_EQ(control.CurrentPicture(), 0);
     EXPECT_GT(FieldAt(control.Water(), 60, 90 - 45 - 1), 100);
+}
+
+TEST_F(SpecialFXCtrlTest, AtTheDesktopsScaleAClickDropsARippleOfItsRadiusAtTheScale)
+{
+    Start(nullptr);
+    // Straight after the click, before the water steps: the disc reaches r - 1
+    // points to the right of the click, not r (its last column is never added).
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(60, 45));
+    const int r = platform::Scaled(CSpecialFXCtrl::kClickDropRadius);
+    const int row = 90 - 45 - 1;
+    EXPECT_EQ(FieldAt(control.Water(), 60 + r - 1, row), CSpecialFXCtrl::kClickDropHeight);
+    EXPECT_EQ(FieldAt(control.Water(), 60 + r, row), 0);
+    EXPECT_EQ(FieldAt(control.Water(), 60, row + r - 1), CSpecialFXCtrl::kClickDropHeight);
+    EXPECT_EQ(FieldAt(control.Water(), 60, row + r), 0);
 }
 
 TEST_F(SpecialFXCtrlTest, WithoutASecondPictureAClickOnlyDrops)

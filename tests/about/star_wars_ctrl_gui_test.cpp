@@ -1,8 +1,10 @@
 // The text crawl: stars wrap in depth and brighten as they come near, and the
 // text's rows are squeezed toward the top: nothing on the top row, nearly the
-// full width on the bottom row.
+// full width on the bottom row. At the desktop's scale the stars spread, the
+// dots grow and the text rises by their 96-dpi pixels at the scale.
 #include "about/about_dlg.h"
 #include "about/star_wars_ctrl.h"
+#include "platform/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QFontMetrics>
@@ -30,6 +32,21 @@ TEST(StarWarsStarsTest, DepthWrapsAndGreyRisesAsStarsApproach)
     const std::pair<int, int> greys[] = {{255, 0}, {128, 127}, {0, 255}, {-1, 0}, {-255, 254}};
     for (auto [z, grey] : greys)
         EXPECT_EQ(CStarWarsCtrl::StarGrey(z), grey) << "z " << z;
+}
+
+TEST(StarWarsStarsTest, LinesFadeInOverTheirRowsBelowTheTop)
+{
+    struct Case
+    {
+        int top, fadeRows, grey;
+    };
+    const Case cases[] = {
+        {1, 255, 1},    {120, 255, 120}, {255, 255, 255}, {300, 255, 255}, // 96 dpi: the top's row
+        {120, 510, 60}, {509, 510, 254}, {600, 510, 255},                  // 200 %: half as fast
+        {1, 383, 0},                                                       // 150 %
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStarWarsCtrl::LineGrey(c.top, c.fadeRows), c.grey) << c.top << " of " << c.fadeRows;
 }
 
 class StarWarsCtrlTest : public ::testing::Test
@@ -153,6 +170,45 @@ TEST_F(StarWarsCtrlTest, TheCreditsCrawlUpTheScreen)
     EXPECT_GT(top, 0);
     EXPECT_LT(top, bottom);
     EXPECT_LT(top, kHeight / 3);
+}
+
+// At the desktop's scale a star lies where its 96-dpi projection lies at the
+// scale, its dots are pixels at the scale, and the text rises by the scroll
+// step at the scale.
+TEST(StarWarsScaleTest, StarsAndTextKeepTheir96DpiProportions)
+{
+    CStarWarsCtrl crawl;
+    const QSize size = platform::Scaled(QSize(291, 239));
+    crawl.setGeometry(QRect(QPoint(40, 40), size));
+    crawl.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&crawl));
+    crawl.PreSubclassWindow();
+    for (auto& star : crawl.m_stars)
+        star = {512, 512, -200};        // out of sight
+    crawl.m_stars[0] = {100, 50, -156}; // 100 units deep: 100 and 50 pixels off the centre at 96 dpi
+    crawl.m_nStarSpeed = 0;
+    crawl.m_nScrollSpeed = 3;
+    crawl.AddLine(QStringLiteral("HHHH"));
+    const int before = crawl.TextPosition();
+    crawl.ComposeFrame();
+    EXPECT_EQ(crawl.TextPosition(), before - platform::Scaled(3));
+
+    const QImage& frame = crawl.Frame().Image();
+    const int dot = platform::Scaled(1);
+    const int focal = platform::Scaled(100);
+    const QPoint corner =
+        QPoint(100 * focal / 100, 50 * focal / 100) + QPoint(size.width() / 2, size.height() / 2);
+    // The white centre: one dot of the scale's pixels, with the grey outline
+    // around it and the 3 x 3 circle's corners dark.
+    for (int y = 0; y < dot; ++y)
+        for (int x = 0; x < dot; ++x)
+            EXPECT_EQ(frame.pixel(corner + QPoint(dot + x, dot + y)), qRgb(255, 255, 255)) << x << "," << y;
+    const QRgb grey =
+        qRgb(CStarWarsCtrl::StarGrey(-156), CStarWarsCtrl::StarGrey(-156), CStarWarsCtrl::StarGrey(-156));
+    EXPECT_EQ(frame.pixel(corner + QPoint(dot, 0)), grey);
+    EXPECT_EQ(frame.pixel(corner + QPoint(2 * dot + dot - 1, dot + dot - 1)), grey);
+    EXPECT_EQ(frame.pixel(corner) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(frame.pixel(corner + QPoint(3 * dot - 1, 3 * dot - 1)) & 0xFFFFFFu, 0u);
 }
 
 TEST(StarWarsEmptyTest, AnEmptyClientAreaStartsNothing)

@@ -2,7 +2,8 @@
 // (336 x 225), a mountain lake at dusk with the clock's emblem on a jetty
 // post; bitmap 154 (268 x 205), a chequered tile floor under a lantern; and
 // page 5's second picture assets/moon_reeds_2.png (240 x 180), a night sky with
-// a moon over reeds. All have plenty of edges for the water to bend.
+// a moon over reeds. All have plenty of edges for the water to bend. The two
+// bitmaps are drawn at the desktop scales too, for the dialog at its scale.
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/assetgen.h"
 
@@ -13,11 +14,8 @@
 
 namespace {
 
-QImage MountainLake()
+void PaintMountainLake(QPainter& p)
 {
-    QImage picture = assetgen::NewPicture(336, 225, Qt::black);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 120);
     sky.setColorAt(0, QColor(38, 46, 110));
     sky.setColorAt(0.6, QColor(214, 120, 96));
@@ -53,14 +51,10 @@ QImage MountainLake()
     for (int x = 160; x < 336; x += 34)
         p.drawRect(QRectF(x, 176, 6, 40));
     assetgen::PaintRoundClock(p, QPointF(163, 160), 16, QTime(10, 8, 30));
-    return picture.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage TileFloor()
+void PaintTileFloor(QPainter& p)
 {
-    QImage picture = assetgen::NewPicture(268, 205, Qt::black);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     constexpr int kTile = 22;
     for (int y = 0; y < 205; y += kTile) {
         for (int x = 0; x < 268; x += kTile) {
@@ -83,7 +77,6 @@ QImage TileFloor()
     p.setBrush(QColor(30, 30, 30));
     p.drawRect(QRectF(118, 52, 32, 6));
     p.drawRect(QRectF(118, 126, 32, 6));
-    return picture.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage MoonOverReeds()
@@ -109,11 +102,20 @@ QImage MoonOverReeds()
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
+// A picture of width x height pixels at 96 dpi, drawn by paint at a desktop scale.
+QImage OpaquePicture(int width, int height, void (*paint)(QPainter&), qreal scale)
+{
+    return assetgen::PictureAtScale(width, height, scale, Qt::black, paint)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 LMD_ASSET_GENERATOR(about_art)
 {
-    out.Bitmap(QStringLiteral("153"), MountainLake());
-    out.Bitmap(QStringLiteral("154"), TileFloor());
+    out.ScaledBitmap(QStringLiteral("153"),
+                     [](qreal scale) { return OpaquePicture(336, 225, &PaintMountainLake, scale); });
+    out.ScaledBitmap(QStringLiteral("154"),
+                     [](qreal scale) { return OpaquePicture(268, 205, &PaintTileFloor, scale); });
     out.DataImage(QStringLiteral("assets/moon_reeds_2.png"), MoonOverReeds());
 }

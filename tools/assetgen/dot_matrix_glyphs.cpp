@@ -178,6 +178,7 @@ LMD_ASSET_GENERATOR(dot_matrix_glyphs)
     // Also drawn at the window scales, for the settings page's preview.
     out.ScaledBitmap("150", [](qreal scale) { return DrawStrip({16, 22, 3, 3, 2, 2}, scale); });
     // The seconds: cells 11 by 15, dots 1 wide and 2 high, 2 pixels apart across,
-    // rows touching (glyphs 9 by 14 in a 10 by 14 glyph box).
-    out.Bitmap("151", DrawStrip({11, 15, 2, 2, 1, 2}));
+    // rows touching (glyphs 9 by 14 in a 10 by 14 glyph box). Also drawn at the
+    // window scales, for the about dialog's dedication.
+    out.ScaledBitmap("151", [](qreal scale) { return DrawStrip({11, 15, 2, 2, 1, 2}, scale); });
 }

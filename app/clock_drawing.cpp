@@ -1,6 +1,7 @@
 #include "app/clock_drawing.h"
 
 #include "platform/crt.h"
+#include "platform/hsl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,32 +21,13 @@ HslValue RgbToHsl(COLORREF colour)
 
     const double delta = max - min;
     const double saturation = lightness > 128 ? delta / (2 - max - min) : delta / (max + min);
-    double hue = 0;
-    if (r == max)
-        hue = (g - b) / delta;
-    else if (g == max)
-        hue = (b - r) / delta + 2;
-    else
-        hue = (r - g) / delta + 4;
-    hue *= 60;
-    if (hue < 0)
-        hue += 360;
+    const double hue = platform::HueDegrees(r, g, b);
     return MakeHsl(static_cast<int>(hue * 255 / 360), static_cast<int>(saturation * 255), lightness);
 }
 
 int HueToRgb(double h, double m1, double m2)
 {
-    h = std::fmod(h, 360.0);
-    if (h < 0)
-        h += 360;
-    double v = m1;
-    if (h < 60)
-        v = m1 + (m2 - m1) * h / 60;
-    else if (h < 180)
-        v = m2;
-    else if (h < 240)
-        v = m1 + (m2 - m1) * (240 - h) / 60;
-    return static_cast<int>(v * 255);
+    return static_cast<int>(platform::HueRamp(h, {m1, m2}) * 255);
 }
 
 COLORREF HslToRgb(HslValue hsl)
@@ -55,8 +37,7 @@ COLORREF HslToRgb(HslValue hsl)
         hue += 360;
     const double s = std::clamp(HslSaturation(hsl) / 255.0, 0.0, 1.0);
     const double l = std::clamp(HslLightness(hsl) / 255.0, 0.0, 1.0);
-    const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
-    const double m1 = 2 * l - m2;
+    const auto [m1, m2] = platform::HslLevelsOf(s, l);
     const int red = HueToRgb(hue + 120, m1, m2) & 0xFF;
     const int green = HueToRgb(hue, m1, m2) & 0xFF;
     const int blue = HueToRgb(hue - 120, m1, m2) & 0xFF;

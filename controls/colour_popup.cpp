@@ -2,12 +2,12 @@
 
 #include "controls/color_button.h"
 #include "controls/gdi_draw.h"
+#include "platform/color_dialog.h"
 #include "platform/dialog.h"
 #include "platform/owned_windows.h"
 #include "platform/ui_scale.h"
 
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -265,14 +265,13 @@ void CColourPopup::EndSelection(bool chosen)
         // The colour dialog stands in for the popup while it is open.
         m_bChildWindowVisible = true;
         hide();
-        QColorDialog dialog(platform::ToQColor(m_crInitialColour));
-        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        platform::CColorDialog dialog(m_crInitialColour);
         const bool accepted = platform::RunModal(dialog, m_pParent) == QDialog::Accepted;
         if (!alive)
             return; // the button went away meanwhile, and the popup with it
         m_bChildWindowVisible = false;
         if (accepted)
-            m_crColour = platform::FromQColor(dialog.selectedColor());
+            m_crColour = dialog.GetColor();
         else
             chosen = false;
     }

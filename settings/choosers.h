@@ -40,12 +40,14 @@ public:
     virtual std::optional<platform::COLORREF> ChooseColor(QWidget* parent, platform::COLORREF initial) = 0;
 };
 
-// Qt's file, folder and colour dialogs, modal to the parent.
+// Qt's file and folder dialogs, at the desktop's scale, and the platform's
+// colour dialog, modal to the parent.
 class SystemChoosers final : public Choosers
 {
 public:
     std::optional<QString> ChooseFile(QWidget* parent, const FileChooserRequest& request) override;
-    std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+    std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
+                                        const QString& startFolder) override;
     std::optional<platform::COLORREF> ChooseColor(QWidget* parent, platform::COLORREF initial) override;
 };
 
@@ -69,7 +71,8 @@ public:
     std::optional<platform::COLORREF> colorAnswer;
 
     std::optional<QString> ChooseFile(QWidget* parent, const FileChooserRequest& request) override;
-    std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+    std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
+                                        const QString& startFolder) override;
     std::optional<platform::COLORREF> ChooseColor(QWidget* parent, platform::COLORREF initial) override;
 };
 

@@ -3,13 +3,14 @@
 #include "controls/color_button.h"
 #include "controls/colour_popup.h"
 #include "platform/dialog.h"
+#include "tests/support/color_dialog_input.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
 
-#include <QColorDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +60,7 @@ protected:
 
     void TearDown() override
     {
-        if (CColourPopup* popup = button->Popup())
+        if (CColourPopup* popup = button ? button->Popup() : nullptr)
             popup->close();
     }
 
@@ -227,34 +228,85 @@ TEST_F(ColourButtonTest, ReleaseOutsideCancelsAndTrackSelectionFallsBack)
     EXPECT_EQ(button->GetColor(), kPink);
 }
 
-TEST_F(ColourButtonTest, CustomBoxOpensTheColourDialogAndItsCancelCancels)
+// The custom box opens the colour dialog on the initial colour; its OK
+// chooses the colour made there, any other end cancels the whole choice.
+TEST_F(ColourButtonTest, CustomBoxOpensTheColourDialog)
 {
-    button->SetColor(0x123456); // not in the table: the custom box is the chosen one
+    struct Case
+    {
+        const char* name;
+        std::function<void(platform::CColorDialog&)> end;
+        Note last;
+    };
+    const Case cases[] = {
+        {"OK",
+         [](platform::CColorDialog& dialog) {
+             lmd::test::TypeValue(dialog, platform::CColorDialog::IDC_RED, "200");
+             QTest::keyClick(&dialog, Qt::Key_Return);
+         },
+         {WM_COLOR_CHANGED, 0x1234C8, kId}},
+        {"Escape",
+         [](platform::CColorDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+         {WM_COLOR_CANCELLED, 0x123456, kId}},
+    };
+    for (const Case& c : cases) {
+        notes.clear();
+        button->SetColor(0x123456); // not in the table: the custom box is the chosen one
+        CColourPopup* popup = Open();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->ChosenSelection(), CUSTOM_BOX_VALUE);
+        const QPoint box = Centre(popup->CustomBoxRect());
+        MoveTo(popup, box);
+        EXPECT_EQ(notes.back(), (Note{WM_COLOR_CHANGED, 0x123456, kId}));
+        platform::COLORREF shown = 0;
+        const bool ran =
+            lmd::test::WithColorDialog([&] { QTest::mouseClick(popup, Qt::LeftButton, {}, box); },
+                                       [&](platform::CColorDialog& dialog) {
+                                           EXPECT_FALSE(popup->isVisible()); // the dialog stands in for it
+                                           shown = dialog.GetColor();
+                                           c.end(dialog);
+                                       });
+        EXPECT_TRUE(ran) << c.name;
+        EXPECT_EQ(shown, 0x123456u) << c.name;
+        EXPECT_EQ(notes.back(), c.last) << c.name;
+        EXPECT_EQ(button->GetColor(), c.last.colour) << c.name;
+        QTRY_VERIFY(button->Popup() == nullptr); // it deletes itself
+    }
+}
+
+// The button (and with it the popup) destroyed while the colour dialog is
+// open: the dialog's end reports to nobody.
+TEST_F(ColourButtonTest, TheButtonDestroyedWhileTheColourDialogIsOpen)
+{
+    button->SetColor(0x123456);
     CColourPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->ChosenSelection(), CUSTOM_BOX_VALUE);
     const QPoint box = Centre(popup->CustomBoxRect());
     MoveTo(popup, box);
-    EXPECT_EQ(notes.back(), (Note{WM_COLOR_CHANGED, 0x123456, kId}));
-    bool sawDialog = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* dialog = lmd::test::ShownWindow<QColorDialog>()) {
-            sawDialog = true;
-            dialog->reject();
-        }
-    });
-    closer.start(20);
-    QTest::mouseClick(popup, Qt::LeftButton, {}, box);
-    EXPECT_TRUE(sawDialog);
-    EXPECT_EQ(notes.back(), (Note{WM_COLOR_CANCELLED, 0x123456, kId}));
+    const QPointer<CColourPopup> alive(popup);
+    const std::size_t before = notes.size();
+    const bool ran = lmd::test::WithColorDialog([&] { QTest::mouseClick(popup, Qt::LeftButton, {}, box); },
+                                                [&](platform::CColorDialog& dialog) {
+                                                    delete button;
+                                                    button = nullptr;
+                                                    EXPECT_FALSE(alive);
+                                                    QTest::keyClick(&dialog, Qt::Key_Return);
+                                                });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(notes.size(), before);
 }
 
 TEST_F(ColourButtonTest, NearTheBottomOfTheScreenItOpensAboveTheButton)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    platform::KeepRealWindowPositions();
+    const QPoint before = platform::ScreenPlace(window);
     window.move(300, screen.bottom() - 60);
-    QTRY_COMPARE(window.pos(), QPoint(300, screen.bottom() - 60));
+    // Where the window manager lets it stand: some keep windows off a panel
+    // at the bottom (icewm) or on the work area (metacity).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return platform::ScreenPlace(window) != before && lmd::test::PlacedAsQtSeesIt(window); }));
+    ASSERT_GT(window.y(), screen.bottom() - 200);
     CColourPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     const QPoint buttonTop = button->mapToGlobal(QPoint(0, 0));

@@ -109,7 +109,8 @@ TEST(DialogTest, LabelsAreNarrowedAndMadeTallEnoughToFitTheirText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         QDialog dialog;
-        const DialogControls controls(&dialog, {"", {100, 40}, {{7, ControlKind::Static, c.dlu, c.style, c.text}}});
+        const DialogControls controls(&dialog,
+                                      {"", {100, 40}, {{7, ControlKind::Static, c.dlu, c.style, c.text}}});
         const auto* label = controls.ItemAs<QLabel>(7);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->font().stretch() != dialog.font().stretch(), c.narrowed);

@@ -25,7 +25,8 @@ TEST(RendererThreadsTest, CountFitsThePictureSize)
         {1LL << 40, 16, 16},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::RendererThreadsFor(c.pixels, c.cores), c.threads) << c.pixels << " px, " << c.cores;
+        EXPECT_EQ(platform::RendererThreadsFor(c.pixels, c.cores), c.threads)
+            << c.pixels << " px, " << c.cores;
 }
 
 // LP_NUM_THREADS for one test, restored afterwards.

@@ -1,5 +1,4 @@
 #include "platform/run_time_files.h"
-
 #include "tests/support/hostile_files.h"
 
 #include <QBuffer>
@@ -66,18 +65,12 @@ TEST_F(RunTimeFilesTest, OnlyRegularFilesAreReadLinksFollowed)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {Path("file.png"), FileRead::Read, "bytes"},
-        {Path("link.png"), FileRead::Read, "bytes"},
-        {Path("empty.txt"), FileRead::Read, ""},
-        {Path("fifo.png"), FileRead::NotRegular, {}},
-        {Path("fifolink.png"), FileRead::NotRegular, {}},
-        {dir_.path(), FileRead::NotRegular, {}},
-        {"/dev/zero", FileRead::NotRegular, {}},
-        {"/dev/null", FileRead::NotRegular, {}},
-        {Path("dangling.png"), FileRead::Missing, {}},
-        {Path("missing.png"), FileRead::Missing, {}},
-        {Path("file.png/inside"), FileRead::Missing, {}},
-        {"", FileRead::Missing, {}},
+        {Path("file.png"), FileRead::Read, "bytes"},      {Path("link.png"), FileRead::Read, "bytes"},
+        {Path("empty.txt"), FileRead::Read, ""},          {Path("fifo.png"), FileRead::NotRegular, {}},
+        {Path("fifolink.png"), FileRead::NotRegular, {}}, {dir_.path(), FileRead::NotRegular, {}},
+        {"/dev/zero", FileRead::NotRegular, {}},          {"/dev/null", FileRead::NotRegular, {}},
+        {Path("dangling.png"), FileRead::Missing, {}},    {Path("missing.png"), FileRead::Missing, {}},
+        {Path("file.png/inside"), FileRead::Missing, {}}, {"", FileRead::Missing, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -95,9 +88,9 @@ TEST_F(RunTimeFilesTest, NoKindReadsWhatMustNotBeRead)
             SCOPED_TRACE(std::string(limit.name) + ", " + hostile.name);
             ASSERT_TRUE(lmd::test::PlaceHostileFile(path, hostile.kind, limit.kind, "content"));
             const FileRead read = ReadRunTimeFile(path, limit.kind);
-            EXPECT_STREQ(Name(read.status), Name(hostile.kind == lmd::test::HostileFile::OverLarge
-                                                      ? FileRead::TooLarge
-                                                      : FileRead::NotRegular));
+            EXPECT_STREQ(Name(read.status),
+                         Name(hostile.kind == lmd::test::HostileFile::OverLarge ? FileRead::TooLarge
+                                                                                : FileRead::NotRegular));
             EXPECT_TRUE(read.bytes.isEmpty());
         }
     }
@@ -129,11 +122,8 @@ TEST_F(RunTimeFilesTest, PicturesAreDecodedFromTheirContent)
         bool decodes;
     };
     const Case cases[] = {
-        {"picture.png", png, true},
-        {"misnamed.jpg", png, true}, // the content decides
-        {"noname", png, true},
-        {"text.png", "not a picture", false},
-        {"empty.png", "", false},
+        {"picture.png", png, true}, {"misnamed.jpg", png, true}, // the content decides
+        {"noname", png, true},      {"text.png", "not a picture", false}, {"empty.png", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -257,8 +257,8 @@ void PlainTransparentBlt(Surface& d, int x, int y, int width, int height, const 
         for (int c = 0; c < width; ++c) {
             const int dx = x + c, dy = y + r;
             const int px = sx + (2 * c + 1) * sw / (2 * width), py = sy + (2 * r + 1) * sh / (2 * height);
-            if (dx < 0 || dy < 0 || dx >= d.Width() || dy >= d.Height() || px < 0 || py < 0 || px >= s.Width() ||
-                py >= s.Height())
+            if (dx < 0 || dy < 0 || dx >= d.Width() || dy >= d.Height() || px < 0 || py < 0 ||
+                px >= s.Width() || py >= s.Height())
                 continue;
             const std::uint32_t p = s.Row(py)[px];
             if ((p & 0xFFFFFFu) != keyPixel)
@@ -283,7 +283,9 @@ TEST(SurfaceTest, TransparentBltMatchesThePlainPixelLoop)
             }
         return s;
     };
-    const auto between = [&random](int lo, int hi) { return lo + static_cast<int>(random() % (hi - lo + 1)); };
+    const auto between = [&random](int lo, int hi) {
+        return lo + static_cast<int>(random() % (hi - lo + 1));
+    };
     for (int k = 0; k < 400; ++k) {
         const Surface src = picture(between(1, 70), between(1, 40), k % 3 == 0 ? 3 : 9);
         Surface fast = picture(between(1, 70), between(1, 40), 5);

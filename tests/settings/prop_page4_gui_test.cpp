@@ -6,6 +6,7 @@
 #include "settings/choosers.h"
 #include "settings/prop_page4.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/color_dialog_input.h"
 #include "tests/support/screens.h"
 
 #include <QCheckBox>
@@ -115,7 +116,8 @@ TEST_F(PropPage4Test, EditsGoIntoTheAlarm)
     ChooseEntry(Row<QComboBox>(CPropPage4::IDC_TIMING, 0), 11);
     EXPECT_EQ(Alarm(0).NotifyTiming, 11);
     EXPECT_TRUE(date->isEnabled());
-    EXPECT_EQ(QDate(2000, Alarm(0).Month, Alarm(0).Day), QDate(2000, date->date().month(), date->date().day()));
+    EXPECT_EQ(QDate(2000, Alarm(0).Month, Alarm(0).Day),
+              QDate(2000, date->date().month(), date->date().day()));
 
     date->setFocus();
     QTest::keyClick(date, Qt::Key_Home); // the month
@@ -165,6 +167,69 @@ TEST_F(PropPage4Test, BackgroundColour)
     EXPECT_EQ(page->MessageEdit(4)->GetTextColor(), 0xFFFFFFu);
 }
 
+// The page with the program's own choosers: the colour button opens the
+// colour dialog, modal to the page, on the alarm's colour; its OK sets the
+// background, any other end leaves it.
+class PropPage4ColourDialogTest : public PropPage4Test
+{
+protected:
+    void SetUp() override
+    {
+        PropPage4Test::SetUp();
+        recording = SetPageChoosers(nullptr);
+    }
+    void TearDown() override
+    {
+        SetPageChoosers(std::move(recording));
+        PropPage4Test::TearDown();
+    }
+
+    std::unique_ptr<Choosers> recording;
+};
+
+TEST_F(PropPage4ColourDialogTest, TheColourButtonOpensTheColourDialog)
+{
+    Open();
+    const platform::COLORREF chosen = platform::CColorDialog::BasicColors()[32]; // a dark red
+    struct Case
+    {
+        const char* name;
+        std::function<void(platform::CColorDialog&)> end;
+        platform::COLORREF colour;
+    };
+    const Case cases[] = {
+        {"Escape", [](platform::CColorDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+         0xC0C0C0},
+        {"OK",
+         [](platform::CColorDialog& dialog) {
+             const auto* ok = dialog.Controls().Item(platform::CColorDialog::IDOK);
+             ClickAt(*ok, ok->rect().center());
+         },
+         chosen},
+    };
+    for (const Case& c : cases) {
+        platform::COLORREF shown = 0;
+        const bool ran =
+            WithColorDialog([&] { Click(page->GetDlgItem(CPropPage4::IDC_COLOR + 4)); },
+                            [&](platform::CColorDialog& dialog) {
+                                shown = dialog.GetColor();
+                                EXPECT_FALSE(page->window()->isEnabled()); // modal to the page
+                                const platform::ColourGrid& grid = dialog.BasicGrid();
+                                ClickAt(grid, grid.CellRect(32).center());
+                                ASSERT_TRUE(QTest::qWaitFor([&] { return grid.Selected() == 32; }));
+                                c.end(dialog);
+                                ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+                            });
+        EXPECT_TRUE(ran) << c.name;
+        EXPECT_EQ(shown, 0xC0C0C0u) << c.name;
+        EXPECT_EQ(Alarm(4).BackColor, c.colour) << c.name;
+        EXPECT_EQ(page->MessageEdit(4)->GetBackgroundColor(), c.colour) << c.name;
+        EXPECT_TRUE(page->window()->isEnabled()) << c.name;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page->window())) << c.name; // the focus back on the page
+    }
+    EXPECT_EQ(page->MessageEdit(4)->GetTextColor(), 0xFFFFFFu); // dark: white text
+}
+
 // The dark threshold is the one handed in with the settings: at 200, light
 // grey (largest byte 192) gets white text too, white still black.
 TEST_F(PropPage4Test, TextColourFollowsTheHandedInThreshold)
@@ -203,7 +268,8 @@ TEST_F(PropPage4Test, ScrollingStopsAtTheEnds)
 
     const auto wheel = [&](int delta) {
         const QPointF at(100, 100);
-        QWheelEvent event(at, page->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, page->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(page.get(), &event);
     };
     wheel(120);

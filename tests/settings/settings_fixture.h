@@ -16,8 +16,8 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,9 +122,9 @@ inline void ChooseEntry(QComboBox* combo, int index)
 // How a colour choice in the popup ends.
 enum class Choice
 {
-    Cell,        // the cell at the given index, with Enter
-    DefaultBox,  // the default box ("自動"), with Enter
-    Escape,      // cancelled with Escape
+    Cell,       // the cell at the given index, with Enter
+    DefaultBox, // the default box ("自動"), with Enter
+    Escape,     // cancelled with Escape
 };
 
 // Opens the button's popup with a click and ends it with the keyboard.
@@ -155,22 +155,7 @@ inline void ChooseColour(CColorButton* button, Choice choice, int cell = 0)
 inline bool RunSettingsDialog(const std::function<void()>& open,
                               const std::function<void(CSettingsDialog&)>& steps)
 {
-    bool done = false;
-    QTimer watch; // fires inside the dialog's own event loop, once it runs
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dialog = ShownWindow<CSettingsDialog>();
-        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
-            return;
-        watch.stop();
-        steps(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-        done = true;
-    });
-    watch.start();
-    open();
-    return QTest::qWaitFor([&] { return done; }, 60000);
+    return WithShownDialog<CSettingsDialog>(open, steps);
 }
 
 } // namespace lmd::test

@@ -4,11 +4,17 @@
 // has open: the runs are modal to their owner only, so Qt knows no modal
 // widget), where one stands in the stacking order, and which ones the real
 // presses of the mouse button reached.
+#include "platform/x11_window.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +30,39 @@ template <typename T> T* ShownWindow()
             found = window;
     }
     return found;
+}
+
+// Whether Qt knows where the window stands: its client area where the X
+// server has it. A window manager may place a window after it is exposed
+// (fluxbox); until Qt hears of it, clicks aimed through mapToGlobal miss.
+inline bool PlacedAsQtSeesIt(const QWidget& window)
+{
+    return platform::ScreenPlace(window) == window.mapToGlobal(QPoint(0, 0));
+}
+
+// Runs open, which opens a dialog of type T in a modal run (and waits for it
+// to end, or not); steps run inside that run once the dialog is shown and
+// drawn. A dialog the steps leave open is rejected. True once the dialog has
+// ended after its steps.
+template <typename T>
+bool WithShownDialog(const std::function<void()>& open, const std::function<void(T&)>& steps)
+{
+    bool done = false;
+    QTimer watch; // fires inside the dialog's own event loop, once it runs
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        T* dialog = ShownWindow<T>();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+            return;
+        watch.stop();
+        steps(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+        done = true;
+    });
+    watch.start();
+    open();
+    return QTest::qWaitFor([&] { return done; }, 60000);
 }
 
 // Where the window stands in the desktop's stacking order, 0 on top; nullopt

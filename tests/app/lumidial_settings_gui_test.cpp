@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -68,16 +69,33 @@ protected:
     QString Ini() const { return QDir(folder.path()).filePath("LMD.ini"); }
     QImage Screen() const { return platform::CaptureScreen(clock->geometry()).Image(); }
 
-    // The clock's picture once it has stopped changing.
+    // The clock's picture once it has stopped changing: the same for a few of
+    // its frames, since a compositing manager shows a new frame some time after
+    // the clock drew it. A capture takes the clock's pixels off the screen for a
+    // moment, which a loaded desktop may show for a while: the bare desktop is
+    // not the clock's picture.
     QImage SteadyScreen() const
     {
+        constexpr qint64 kSteadyMs = 400;
+        const auto showsTheClock = [](const QImage& picture) {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (Colour(picture, x, y) != kDesktop)
+                        return true;
+            return false;
+        };
         QImage last;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const QImage now = Screen();
-            const bool same = now == last;
-            last = now;
-            return same;
-        }));
+        QElapsedTimer unchanged;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage now = Screen();
+                if (now != last || !showsTheClock(now)) {
+                    last = now;
+                    unchanged.start();
+                }
+                return unchanged.elapsed() >= kSteadyMs;
+            },
+            20000));
         return last;
     }
 

@@ -123,6 +123,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&behind));
         front.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
+        // Points are found by where Qt has the windows: on a loaded desktop the
+        // window manager's word on their places may come a while after they show.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return platform::ScreenPlace(behind) == behind.geometry().topLeft() &&
+                       platform::ScreenPlace(front) == front.geometry().topLeft();
+            },
+            20000));
     }
 
     // The screen point of a point of the front window.

@@ -579,13 +579,12 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindows
         std::function<void(const Steps&)> with; // opens the window, runs the steps, closes it
     };
     const auto withDemo = [this](const Steps& steps) {
-        // The settings cancelled before put TopMost back: the click waits
-        // until the window manager has taken that and the desktop has settled.
-        const bool onTop = clock->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return platform::WindowManagerKeepsOnTop(*clock) == onTop; }, 10000));
-        static_cast<void>(SettledDesktop());
-        Click(clock->geometry().center(), 2); // a middle click opens it
+        // A dialog closed just before may have stood over the clock: the click
+        // waits until the window manager has taken its frame away.
+        const QPoint centre = clock->geometry().center();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TakesPressesAt(centre, *clock); }, 5000))
+            << "a window stays over the clock";
+        Click(centre, 2); // a middle click opens it
         ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindow<CGaxDlg>() != nullptr; }, 10000));
         const QPointer<QWidget> demo = ShownWindow<CGaxDlg>(); // a key that reached it may close it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(demo));
@@ -631,6 +630,22 @@ TEST_F(OwnedWindowsTest, SwitchingTopMostKeepsTheFocusInTheSettingsAndTheWindows
                     << "the key did not reach the settings dialog";
             });
         });
+    }
+}
+
+// TopMost switched off and on again with nothing over the clock: a real
+// click on the clock made at once, while the window manager takes the change
+// and before the clock has looked at how it went, reaches the clock each time.
+TEST_F(OwnedWindowsTest, AClickOnTheClockWhileTopMostChangesReachesIt)
+{
+    const QPoint centre = clock->geometry().center();
+    for (const bool onTop : {false, true, false, true}) {
+        SCOPED_TRACE(onTop ? "TopMost on" : "TopMost off");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TakesPressesAt(centre, *clock); }, 5000));
+        const PressRecorder presses;
+        platform::SendAppMessage(platform::WM_SET_TOPMOST, onTop ? 1 : 0);
+        Click(centre);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presses.Reached(*clock); }, 5000)) << "the click was lost";
     }
 }
 

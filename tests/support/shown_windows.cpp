@@ -132,6 +132,21 @@ bool ClickReaches(QPoint point, const QWidget& window)
     return QTest::qWaitFor([&] { return presses.Reached(window); }, 5000);
 }
 
+bool TakesPressesAt(QPoint point, const QWidget& window)
+{
+    Display* const display = platform::XDisplay();
+    const Window root = DefaultRootWindow(display);
+    Window deepest = root;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    // Down from the root, the child that takes the pointer at the point (its
+    // input shape included) each time, as the X server finds a press's window.
+    while (XTranslateCoordinates(display, root, deepest, point.x(), point.y(), &x, &y, &child) && child)
+        deepest = child;
+    return deepest == platform::CurrentXWindow(window);
+}
+
 std::optional<std::ptrdiff_t> DesktopState::Depth(unsigned long window) const
 {
     const auto found = std::find(stacking.begin(), stacking.end(), window);

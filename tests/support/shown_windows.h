@@ -118,4 +118,11 @@ private:
 // Whether a real click at the point of the screen reaches the window.
 bool ClickReaches(QPoint point, const QWidget& window);
 
+// Whether the X server would give a press at the point of the screen to the
+// window's X window now: nothing stands over the window there, not even the
+// frame of a window that has just closed, which the window manager takes
+// away only once it has handled the close (a press on it is the window
+// manager's).
+bool TakesPressesAt(QPoint point, const QWidget& window);
+
 } // namespace lmd::test

@@ -1,10 +1,8 @@
 #include "platform/input_stand_in.h"
 
 #include "platform/x11_window.h"
+#include "platform/xcb_event_filter.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -103,42 +101,26 @@ bool ButtonsHeld(Display* display)
 
 // Sees the X events before Qt handles them: a pointer event of the stand-in
 // becomes one of the window's X window, which Qt then handles as it stands.
-class InputStandIn::Forwarder final : public QAbstractNativeEventFilter
+class InputStandIn::Forwarder final : public XcbEventFilter
 {
 public:
-    explicit Forwarder(InputStandIn& owner) : owner_(owner)
-    {
-        if (QCoreApplication* const application = QCoreApplication::instance())
-            application->installNativeEventFilter(this);
-    }
+    explicit Forwarder(InputStandIn& owner) : owner_(owner) {}
 
-    ~Forwarder() override
+private:
+    bool OnXcbEvent(xcb_generic_event_t& event) override
     {
-        if (QCoreApplication* const application = QCoreApplication::instance())
-            application->removeNativeEventFilter(this);
-    }
-
-    Forwarder(const Forwarder&) = delete;
-    Forwarder& operator=(const Forwarder&) = delete;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto* const event = static_cast<xcb_generic_event_t*>(message);
-        switch (event->response_type & 0x7F) {
+        switch (event.response_type & 0x7F) {
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:
         case XCB_MOTION_NOTIFY:
-            return ForwardCore(*reinterpret_cast<xcb_button_press_event_t*>(event));
+            return ForwardCore(reinterpret_cast<xcb_button_press_event_t&>(event));
         case XCB_GE_GENERIC:
-            return ForwardXi(*reinterpret_cast<xcb_ge_generic_event_t*>(event));
+            return ForwardXi(reinterpret_cast<xcb_ge_generic_event_t&>(event));
         default:
             return false;
         }
     }
 
-private:
     bool ForwardCore(xcb_button_press_event_t& event) const
     {
         if (!owner_.Is(event.event))

@@ -2,8 +2,8 @@
 
 #include "platform/window_list.h"
 #include "platform/x11_window.h"
+#include "platform/xcb_event_filter.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -597,7 +597,7 @@ QWidget* WidgetIn(unsigned long id)
 // keys to the owner. A menu that is open keeps the keyboard: its end brings
 // the focus back to the window it came from, and on from there. One for the
 // application, its child, made with the first owned window or modal run.
-class FocusKeeper final : public QObject, public QAbstractNativeEventFilter
+class FocusKeeper final : public QObject, public XcbEventFilter
 {
 public:
     static constexpr const char* kName = "lmd-focus-keeper";
@@ -656,22 +656,19 @@ public:
         Look();
     }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    bool OnXcbEvent(xcb_generic_event_t& event) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* const event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & 0x7F) {
+        switch (event.response_type & 0x7F) {
         case XCB_FOCUS_IN:
             Look();
             break;
         case XCB_PROPERTY_NOTIFY:
-            if (const auto* const property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (const auto* const property = reinterpret_cast<const xcb_property_notify_event_t*>(&event);
                 property->atom == activeAtom_ && property->window == root_)
                 Look();
             break;
         case XCB_CLIENT_MESSAGE:
-            if (const auto* const request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (const auto* const request = reinterpret_cast<const xcb_client_message_event_t*>(&event);
                 request->type == activeAtom_)
                 return ActivationRequested(request->window);
             break;
@@ -701,7 +698,6 @@ private:
         if (XGetWindowAttributes(display, root_, &attributes) &&
             !(attributes.your_event_mask & PropertyChangeMask))
             XSelectInput(display, root_, attributes.your_event_mask | PropertyChangeMask);
-        application.installNativeEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { Look(); });
         rest_.setSingleShot(true);
         rest_.callOnTimeout(this, [this] { Rested(); });

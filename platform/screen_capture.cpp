@@ -2,9 +2,8 @@
 
 #include "platform/window_region.h"
 #include "platform/x11_window.h"
+#include "platform/xcb_event_filter.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -356,39 +355,23 @@ private:
 // long as this lives. The X server keeps no content for a part of a window out
 // of view: such a part shows, when it comes into view, what was there before,
 // until the window paints it.
-class Exposures final : public QAbstractNativeEventFilter
+class Exposures final : public XcbEventFilter
 {
 public:
-    explicit Exposures(::Window id) : id_(id)
-    {
-        if (QCoreApplication* const application = QCoreApplication::instance())
-            application->installNativeEventFilter(this);
-    }
-
-    ~Exposures() override
-    {
-        if (QCoreApplication* const application = QCoreApplication::instance())
-            application->removeNativeEventFilter(this);
-    }
-
-    Exposures(const Exposures&) = delete;
-    Exposures& operator=(const Exposures&) = delete;
+    explicit Exposures(::Window id) : id_(id) {}
 
     // Whether the window has come into view since the last call.
     bool Take() { return std::exchange(exposed_, false); }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+private:
+    bool OnXcbEvent(xcb_generic_event_t& event) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* const event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) == XCB_EXPOSE &&
-            reinterpret_cast<const xcb_expose_event_t*>(event)->window == id_)
+        if ((event.response_type & 0x7F) == XCB_EXPOSE &&
+            reinterpret_cast<const xcb_expose_event_t&>(event).window == id_)
             exposed_ = true;
         return false; // the window hears of it too
     }
 
-private:
     const ::Window id_;
     bool exposed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/x11_window.h"
 
-#include <QAbstractNativeEventFilter>
+#include "platform/xcb_event_filter.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -106,7 +107,7 @@ QWindow* TopLevelWindowIn(xcb_window_t id)
 // viewable becomes one as a window manager sends (ICCCM 4.1.5: marked as sent,
 // in root coordinates), at the place Qt already has for the window; Qt then
 // takes the place from the event instead of asking the server for it.
-class RealPositionKeeper final : public QObject, public QAbstractNativeEventFilter
+class RealPositionKeeper final : public QObject, public XcbEventFilter
 {
 public:
     static constexpr const char* kName = "lmd-x11-positions";
@@ -114,18 +115,15 @@ public:
     explicit RealPositionKeeper(QCoreApplication& application) : QObject(&application)
     {
         setObjectName(QString::fromLatin1(kName));
-        application.installNativeEventFilter(this);
     }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+private:
+    bool OnXcbEvent(xcb_generic_event_t& event) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto* const event = static_cast<xcb_generic_event_t*>(message);
         // The server's own ConfigureNotify only: one that a client sent has the top bit set.
-        if (event->response_type != XCB_CONFIGURE_NOTIFY)
+        if (event.response_type != XCB_CONFIGURE_NOTIFY)
             return false;
-        auto* const configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        auto* const configure = reinterpret_cast<xcb_configure_notify_event_t*>(&event);
         if (configure->event != configure->window)
             return false; // reported to the parent, which Qt does not ask for
         const QWindow* const window = TopLevelWindowIn(configure->window);

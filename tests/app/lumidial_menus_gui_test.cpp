@@ -263,9 +263,10 @@ TEST_F(ClockMenuTest, MenusTooltipAndPicturesFollowTheDesktopsScale)
     const int side = platform::Scaled(16);
     EXPECT_EQ(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), side);
     for (const QAction* action : menu->actions()) {
-        if (!action->icon().isNull())
+        if (!action->icon().isNull()) {
             EXPECT_EQ(action->icon().availableSizes(), QList<QSize>({QSize(side, side)}))
                 << action->text().toStdString();
+        }
     }
     EXPECT_EQ(MenuItemProblems(*menu).join("; ").toStdString(), "");
     EXPECT_TRUE(FontsAtScale(*menu, {12}));

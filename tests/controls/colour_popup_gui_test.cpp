@@ -84,7 +84,7 @@ protected:
         const auto seen = [&] { return popup->CurrentSelection() == popup->SelectionAt(point); };
         for (int i = 0; i < 10 && !seen(); ++i) {
             QTest::mouseMove(popup, point + QPoint(i % 2, i % 2));
-            QTest::qWaitFor(seen, 200);
+            static_cast<void>(QTest::qWaitFor(seen, 200)); // the next try moves on
         }
         EXPECT_EQ(popup->CurrentSelection(), popup->SelectionAt(point));
     }

@@ -119,12 +119,14 @@ class WindowRegionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Qt's places kept true to the X server's, as the program keeps them.
+        platform::KeepRealWindowPositions();
         behind.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&behind));
         front.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
         // Points are found by where Qt has the windows: on a loaded desktop the
-        // window manager's word on their places may come a while after they show.
+        // window manager places them a while after they show.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return platform::ScreenPlace(behind) == behind.geometry().topLeft() &&

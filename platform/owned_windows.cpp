@@ -220,21 +220,32 @@ private:
         return (focus && focus == widget_.windowHandle()) || (id && ActiveXWindow() == id);
     }
 
-    // The widget's QWindow, which a change of window flags may replace.
+    // The widget's QWindow, which a change of window flags may replace. Qt
+    // tells that it stops being visible before it unmaps the X window (the
+    // widget's Hide comes after): the focus it has can be handed on while no
+    // window manager has chosen where it goes.
     void WatchWindow()
     {
         QWindow* const handle = widget_.windowHandle();
         if (handle == window_)
             return;
-        if (window_)
+        if (window_) {
             window_->removeEventFilter(this);
+            disconnect(visibility_);
+        }
         window_ = handle;
-        if (handle)
+        if (handle) {
             handle->installEventFilter(this);
+            visibility_ = connect(handle, &QWindow::visibleChanged, this, [this](bool visible) {
+                if (!visible && IsActive())
+                    WindowLeaving(widget_);
+            });
+        }
     }
 
     QWidget& widget_;
     QPointer<QWindow> window_;
+    QMetaObject::Connection visibility_;
     bool awaitingExposure_ = false;
 };
 

@@ -92,17 +92,34 @@ public:
             opened_ = nullptr;
     }
 
+    // The window, which has the focus, is leaving the screen, its X window
+    // still mapped: the first dialog that waits up its chain of owners takes
+    // the focus now, from the X server. A window manager chooses where the
+    // focus goes as the window that has it unmaps, and one may choose another
+    // program's window by an order of its own (xfwm4 does, for a dialog that
+    // is not marked modal to the whole program); with the focus gone already,
+    // it has nothing to choose. (The request goes out on Qt's connection,
+    // before Qt's unmap.)
+    void Leaving(const QWidget& window)
+    {
+        if (QApplication::activePopupWidget())
+            return;
+        for (const QPointer<QWidget>& owner : OwnersUp(window)) {
+            const QDialog* const waiting = WaitingDialog(*owner, &window);
+            if (!waiting)
+                continue;
+            if (const unsigned long id = CurrentXWindow(*waiting); id && waiting->isVisible())
+                XSetInputFocus(XDisplay(), id, RevertToParent, CurrentTime);
+            return;
+        }
+    }
+
     // The window, which has the focus, closes (hidden or destroyed): unless
     // the focus goes to another window of the program, the first dialog that
     // waits up its chain of owners takes it.
     void Closing(const QWidget& window)
     {
-        closedChain_.clear();
-        for (QWidget* owner = OwnerOf(window); owner; owner = OwnerOf(*owner)) {
-            if (std::find(closedChain_.begin(), closedChain_.end(), owner) != closedChain_.end())
-                break; // a chain that comes round again ends there
-            closedChain_.emplace_back(owner);
-        }
+        closedChain_ = OwnersUp(window);
         Look();
     }
 
@@ -213,6 +230,18 @@ private:
         return true;
     }
 
+    // The window's owner, its owner's owner and so on up the chain.
+    static std::vector<QPointer<QWidget>> OwnersUp(const QWidget& window)
+    {
+        std::vector<QPointer<QWidget>> owners;
+        for (QWidget* owner = OwnerOf(window); owner; owner = OwnerOf(*owner)) {
+            if (std::find(owners.begin(), owners.end(), owner) != owners.end())
+                break; // a chain that comes round again ends there
+            owners.emplace_back(owner);
+        }
+        return owners;
+    }
+
     static unsigned long XFocusWindow()
     {
         Window focus = 0;
@@ -270,6 +299,12 @@ void WindowShown(const QWidget& window)
 {
     if (FocusKeeper* const keeper = FocusKeeper::Find())
         keeper->Shown(window);
+}
+
+void WindowLeaving(const QWidget& window)
+{
+    if (FocusKeeper* const keeper = FocusKeeper::Find())
+        keeper->Leaving(window);
 }
 
 void WindowClosing(const QWidget& window)

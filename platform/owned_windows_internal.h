@@ -70,13 +70,17 @@ void DialogOpened(QDialog& dialog);
 // The window shows (or shows again).
 void WindowShown(const QWidget& window);
 
+// The window, which has the focus, is leaving the screen: its X window is
+// still mapped (a window manager has not yet chosen where the focus goes).
+void WindowLeaving(const QWidget& window);
+
 // The window, which has the focus, closes (hidden or destroyed).
 void WindowClosing(const QWidget& window);
 
 // Modal runs.
 
 // The dialog that waits for an answer while modal runs keep owner disabled,
-// or null.
-QDialog* WaitingDialog(const QWidget& owner);
+// or null; the leaving window, on its way off the screen, counts as hidden.
+QDialog* WaitingDialog(const QWidget& owner, const QWidget* leaving = nullptr);
 
 } // namespace platform::owned

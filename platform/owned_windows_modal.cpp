@@ -42,12 +42,13 @@ public:
     // the newest shown run's dialog, or, while runs of its own keep it
     // disabled, theirs, as far down as a shown one waits (a run's dialog
     // that is hidden, and not yet finished, waits for nothing); null while
-    // no shown dialog does.
-    static QDialog* Waiting(const QWidget& owner)
+    // no shown dialog does. A window that is leaving the screen counts as
+    // hidden.
+    static QDialog* Waiting(const QWidget& owner, const QWidget* leaving)
     {
-        QDialog* dialog = NewestShown(owner);
+        QDialog* dialog = NewestShown(owner, leaving);
         std::vector<const QWidget*> passed{&owner}; // a chain that comes round again ends there
-        while (QDialog* const newest = dialog ? NewestShown(*dialog) : nullptr) {
+        while (QDialog* const newest = dialog ? NewestShown(*dialog, leaving) : nullptr) {
             if (std::find(passed.begin(), passed.end(), newest) != passed.end())
                 break;
             passed.push_back(dialog);
@@ -87,14 +88,16 @@ private:
         setObjectName(QString::fromLatin1(kName));
     }
 
-    // The newest shown dialog of the runs on owner, or null.
-    static QDialog* NewestShown(const QWidget& owner)
+    // The newest shown dialog of the runs on owner but the leaving one, or null.
+    static QDialog* NewestShown(const QWidget& owner, const QWidget* leaving)
     {
         const ModalRuns* const runs = Find(owner);
         if (!runs)
             return nullptr;
-        const auto shown = std::find_if(runs->dialogs_.rbegin(), runs->dialogs_.rend(),
-                                        [](const QDialog* dialog) { return dialog->isVisible(); });
+        const auto shown =
+            std::find_if(runs->dialogs_.rbegin(), runs->dialogs_.rend(), [leaving](const QDialog* dialog) {
+                return dialog != leaving && dialog->isVisible();
+            });
         return shown == runs->dialogs_.rend() ? nullptr : *shown;
     }
 
@@ -161,9 +164,9 @@ private:
 
 } // namespace
 
-QDialog* WaitingDialog(const QWidget& owner)
+QDialog* WaitingDialog(const QWidget& owner, const QWidget* leaving)
 {
-    return ModalRuns::Waiting(owner);
+    return ModalRuns::Waiting(owner, leaving);
 }
 
 } // namespace platform::owned

@@ -31,8 +31,10 @@ namespace {
 // the focus. And when a window of the program that has the focus closes while
 // a dialog waits up its chain of owners, that dialog takes the focus, which
 // a window manager would give to the disabled owner or to another program's
-// window. A dialog that a modal run opens has the focus once it has rested,
-// unless a window showed after it or the user went to another program.
+// window: straight from the X server while the closing window is still
+// mapped, and again once the focus has rested, should it have moved. A
+// dialog that a modal run opens has the focus once it has rested, unless a
+// window showed after it or the user went to another program.
 //
 // It sees the X events before Qt does: FocusIn on a window, the window
 // manager's _NET_ACTIVE_WINDOW on the root, and the requests to activate a

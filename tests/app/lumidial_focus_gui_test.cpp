@@ -15,6 +15,7 @@
 #include "settings/property_page.h"
 #include "settings/settings_dialog.h"
 #include "tests/app/lmd_app_fixture.h"
+#include "tests/support/focus_watch.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/xdotool.h"
 
@@ -25,128 +26,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <poll.h>
-#include <stop_token>
-#include <thread>
-#include <xcb/xcb.h>
 
 namespace {
 
 using namespace lmd::test;
-
-// Watches, over an X connection and in a thread of its own, whether the
-// keyboard focus enters a window (or a window inside it), or the window
-// manager calls it the active window, at any moment from its making to its
-// end: the X server tells of each change, however short.
-class FocusWatch
-{
-public:
-    explicit FocusWatch(xcb_window_t window) : window_(window)
-    {
-        xcb_connection_t* const connection = connection_.get();
-        if (xcb_connection_has_error(connection))
-            return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        const char name[] = "_NET_ACTIVE_WINDOW";
-        std::unique_ptr<xcb_intern_atom_reply_t, Free> atom(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr));
-        active_ = atom ? atom->atom : XCB_ATOM_NONE;
-        const uint32_t focusChanges = XCB_EVENT_MASK_FOCUS_CHANGE;
-        xcb_change_window_attributes(connection, window_, XCB_CW_EVENT_MASK, &focusChanges);
-        const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &propertyChanges);
-        // Where the focus is now, once the server watches for the changes
-        // (the questions answered come after the selections).
-        if (FocusInside() || ActiveWindow() == window_)
-            ++entries_;
-        watching_ = true;
-        thread_ = std::jthread([this](std::stop_token stop) { Watch(stop); });
-    }
-
-    bool Watching() const { return watching_; }
-    // How often the focus entered the window, or the window manager made it
-    // active, so far.
-    int Entries() const { return entries_; }
-
-private:
-    struct Free
-    {
-        void operator()(void* reply) const { std::free(reply); }
-    };
-    struct Disconnect
-    {
-        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-    };
-
-    void Watch(const std::stop_token& stop)
-    {
-        xcb_connection_t* const connection = connection_.get();
-        pollfd ready{xcb_get_file_descriptor(connection), POLLIN, 0};
-        while (!stop.stop_requested() && !xcb_connection_has_error(connection)) {
-            while (std::unique_ptr<xcb_generic_event_t, Free> event{xcb_poll_for_event(connection)})
-                Take(*event);
-            constexpr int kStopCheckMs = 20;
-            poll(&ready, 1, kStopCheckMs);
-        }
-    }
-
-    void Take(const xcb_generic_event_t& event)
-    {
-        switch (event.response_type & 0x7F) {
-        case XCB_FOCUS_IN:
-            // Into the window itself or one inside it, or through it.
-            if (reinterpret_cast<const xcb_focus_in_event_t&>(event).event == window_)
-                ++entries_;
-            break;
-        case XCB_PROPERTY_NOTIFY:
-            if (const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-                change.window == root_ && change.atom == active_ && ActiveWindow() == window_)
-                ++entries_;
-            break;
-        default:
-            break;
-        }
-    }
-
-    // Whether the X server's focus is on the window or a window inside it.
-    bool FocusInside() const
-    {
-        xcb_connection_t* const connection = connection_.get();
-        const std::unique_ptr<xcb_get_input_focus_reply_t, Free> focus(
-            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        for (xcb_window_t window = focus ? focus->focus : XCB_WINDOW_NONE;
-             window != XCB_WINDOW_NONE && window != root_ && window != XCB_INPUT_FOCUS_POINTER_ROOT;) {
-            if (window == window_)
-                return true;
-            const std::unique_ptr<xcb_query_tree_reply_t, Free> tree(
-                xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-            window = tree ? tree->parent : XCB_WINDOW_NONE;
-        }
-        return false;
-    }
-
-    xcb_window_t ActiveWindow() const
-    {
-        xcb_connection_t* const connection = connection_.get();
-        const std::unique_ptr<xcb_get_property_reply_t, Free> reply(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root_, active_, XCB_ATOM_WINDOW, 0, 1), nullptr));
-        if (!reply || xcb_get_property_value_length(reply.get()) < static_cast<int>(sizeof(xcb_window_t)))
-            return XCB_WINDOW_NONE;
-        return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    }
-
-    const xcb_window_t window_;
-    std::unique_ptr<xcb_connection_t, Disconnect> connection_{xcb_connect(nullptr, nullptr)};
-    xcb_window_t root_ = XCB_WINDOW_NONE;
-    xcb_atom_t active_ = XCB_ATOM_NONE;
-    bool watching_ = false;
-    std::atomic<int> entries_ = 0;
-    std::jthread thread_; // last: stopped and joined before the connection closes
-};
 
 // A terminal of another program on the display, which the user works in.
 class Terminal

@@ -11,6 +11,7 @@
 // settled.
 #include "platform/owned_windows.h"
 #include "platform/x11_window.h"
+#include "tests/support/focus_watch.h"
 #include "tests/support/foreign_window.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/xdotool.h"
@@ -597,7 +598,8 @@ TEST_F(ModalRunTest, TheFocusGoesDownTheChainOfDialogsWhateverBringsTheOwnerForw
 // owner disabled and takes the focus; a real click on its button closes it
 // (hidden, or destroyed as its owner does with a popup). The dialog that
 // waits takes the focus, never the owner nor the window of another program
-// that the user left before; so also after a click on the owner first.
+// that the user left before, not even in passing; so also after a click on
+// the owner first.
 TEST_F(ModalRunTest, AWindowThatClosesWhileADialogWaitsHandsTheFocusToTheDialog)
 {
     struct Case
@@ -648,11 +650,64 @@ TEST_F(ModalRunTest, AWindowThatClosesWhileADialogWaitsHandsTheFocusToTheDialog)
             SCOPED_TRACE("the popup open");
             ExpectFocusIn(*popup);
         }
-        Click(*close);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !popup || !popup->isVisible(); }, 5000));
         {
+            const FocusWatch watch(program.Id());
+            ASSERT_TRUE(watch.Watching());
+            Click(*close);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !popup || !popup->isVisible(); }, 5000));
             SCOPED_TRACE("the popup closed");
             ExpectFocusIn(dialog);
+            EXPECT_EQ(watch.Entries(), 0) << "the focus passed over the other program's window";
+        }
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000)) << "the key did not reach it";
+        EXPECT_TRUE(owner.isEnabled());
+    }
+    EXPECT_EQ(ownerClicks, 0);
+}
+
+// The user worked in another program, then a dialog ran modal to the owner
+// and another modal to that dialog, as a dialog opens one of its own; the
+// inner one ends, however it ends. The dialog that waits takes the focus
+// straight from it: the focus never passes over the other program's window,
+// which a window manager may choose by an order of its own as the inner
+// dialog goes, not for a moment.
+TEST_F(ModalRunTest, ADialogEndingOverTheDialogThatWaitsNeverPassesTheFocusToAnotherProgram)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<QDialog>& inner)> end;
+    };
+    const Case cases[] = {
+        {"a real Escape",
+         [](std::unique_ptr<QDialog>&) {
+             Xdotool({"key", "Escape"});
+         }},
+        {"accepted", [](std::unique_ptr<QDialog>& inner) { inner->accept(); }},
+        {"hidden", [](std::unique_ptr<QDialog>& inner) { inner->hide(); }},
+        {"destroyed", [](std::unique_ptr<QDialog>& inner) { inner.reset(); }},
+    };
+    const ForeignWindow program(QRect(700, 700, 300, 200), 0x3366CC);
+    SettledDesktop(); // the window manager has taken it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmd::test::Click(program.ScreenRect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return SettledDesktop().active == program.Id(); }, 5000));
+        platform::OpenModal(dialog, &owner, nullptr);
+        auto inner = std::make_unique<QDialog>();
+        inner->setGeometry(450, 450, 200, 100);
+        platform::OpenModal(*inner, &dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return SettledDesktop().active == platform::CurrentXWindow(*inner); }, 5000));
+        {
+            const FocusWatch watch(program.Id());
+            ASSERT_TRUE(watch.Watching());
+            c.end(inner);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !inner || !inner->isVisible(); }, 5000));
+            SCOPED_TRACE("the inner dialog ended");
+            ExpectFocusIn(dialog);
+            EXPECT_EQ(watch.Entries(), 0) << "the focus passed over the other program's window";
         }
         Xdotool({"key", "Escape"});
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000)) << "the key did not reach it";

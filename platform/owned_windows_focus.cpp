@@ -101,7 +101,8 @@ public:
     // program's window by an order of its own (xfwm4 does, for a dialog that
     // is not marked modal to the whole program); with the focus gone already,
     // it has nothing to choose. (The request goes out on Qt's connection,
-    // before Qt's unmap.)
+    // before Qt's unmap, stamped with the time of the last event seen: the
+    // Escape or the click that ends the window, say.)
     void Leaving(const QWidget& window)
     {
         if (QApplication::activePopupWidget())
@@ -111,7 +112,7 @@ public:
             if (!waiting)
                 continue;
             if (const unsigned long id = CurrentXWindow(*waiting); id && waiting->isVisible())
-                XSetInputFocus(XDisplay(), id, RevertToParent, CurrentTime);
+                XSetInputFocus(XDisplay(), id, RevertToParent, lastTime_);
             return;
         }
     }
@@ -128,13 +129,26 @@ public:
     bool OnXcbEvent(xcb_generic_event_t& event) override
     {
         switch (event.response_type & 0x7F) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+            // (All of them laid out as a key press.)
+            lastTime_ = reinterpret_cast<const xcb_key_press_event_t*>(&event)->time;
+            break;
         case XCB_FOCUS_IN:
             Look();
             break;
         case XCB_PROPERTY_NOTIFY:
             if (const auto* const property = reinterpret_cast<const xcb_property_notify_event_t*>(&event);
-                property->atom == activeAtom_ && property->window == root_)
-                Look();
+                property->window == root_) {
+                lastTime_ = property->time;
+                if (property->atom == activeAtom_)
+                    Look();
+            }
             break;
         case XCB_CLIENT_MESSAGE:
             if (const auto* const request = reinterpret_cast<const xcb_client_message_event_t*>(&event);
@@ -276,6 +290,11 @@ private:
     QPointer<QDialog> opened_;                   // the dialog a modal run opened last
     QElapsedTimer span_;
     int asked_ = 0;
+    // The server time of the last input or root property change seen, for
+    // the focus handed on: a request stamped with the current time would
+    // have the X server drop every later one stamped with an event's time
+    // from before it (the window manager's, Qt's).
+    unsigned long lastTime_ = CurrentTime;
 };
 
 } // namespace

@@ -321,9 +321,11 @@ void ClockCompositor::CopyFrontOutput(platform::Surface& target) const
         target.BitBlt(0, 0, m_nWidth, m_nHeight, output, 0, 0);
         return;
     }
-    // Transparent black: what is painted over it blends to premultiplied alpha.
+    // Transparent black (QImage::fill would make it opaque in this format):
+    // what is painted over it blends to premultiplied alpha.
     if (&output == &m_dcSnapshot) {
-        target.Image().fill(0);
+        std::fill_n(target.Bits(), static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight),
+                    std::uint32_t{0});
         return;
     }
     target.BitBlt(0, 0, m_nWidth, m_nHeight, output, 0, 0);
@@ -332,6 +334,20 @@ void ClockCompositor::CopyFrontOutput(platform::Surface& target) const
         auto* const row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             row[x] |= 0xFF000000u;
+    }
+}
+
+void ClockCompositor::KeepSeeThroughUnderDial(const QRect& area)
+{
+    // The shader's picture is opaque: where it kept the composition's colour,
+    // nothing was drawn, and the composition's alpha stays; elsewhere it drew.
+    const QImage& composition = m_dcComposition.Image();
+    QImage& final = m_dcFinal.Image();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* const under = reinterpret_cast<const std::uint32_t*>(composition.constScanLine(y));
+        auto* const row = reinterpret_cast<std::uint32_t*>(final.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            row[x] = ((row[x] ^ under[x]) & 0x00FFFFFFu) == 0 ? under[x] : row[x] | 0xFF000000u;
     }
 }
 
@@ -392,6 +408,8 @@ QRect ClockCompositor::ComposeFinal(bool compositionChanged)
         changed = inFull ? whole : m_pDialLayer->ChangedRect();
         m_dcFinal.BitBlt(changed.x(), changed.y(), changed.width(), changed.height(), m_pDialLayer->Output(),
                          changed.x(), changed.y());
+        if (m_bSeeThrough)
+            KeepSeeThroughUnderDial(changed);
     } else if (inFull) {
         m_dcFinal.BitBlt(0, 0, m_nWidth, m_nHeight, m_dcComposition, 0, 0);
         changed = whole;

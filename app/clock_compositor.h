@@ -180,6 +180,8 @@ private:
     // The front layer's output into target (the whole face), see-through or
     // opaque as SetSeeThrough says.
     void CopyFrontOutput(platform::Surface& target) const;
+    // On a see-through face, the alpha of the dial shader's picture in area.
+    void KeepSeeThroughUnderDial(const QRect& area);
 
     // What the composition shows besides the front layer's output: the settings
     // that choose its parts, the day, the readout's text and the drawn hands'

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
@@ -66,6 +67,14 @@ const SessionTraits& Session()
 {
     static const SessionTraits traits = TraitsOf(RunningSessionSigns());
     return traits;
+}
+
+bool TakeAlphaVisualWhereNeeded(QWidget& window)
+{
+    if (DesktopPixelsReadable())
+        return false;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    return true;
 }
 
 } // namespace platform

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace platform {
 
 // What a session shows of itself.
@@ -48,5 +50,11 @@ const SessionTraits& Session();
 // Shorthands for Session().
 inline bool IsWaylandSession() { return Session().wayland; }
 inline bool DesktopPixelsReadable() { return Session().pixelsReadable; }
+
+// Gives a window that is round or see-through a visual with alpha where the
+// desktop's pixels cannot be read (there the compositor may ignore the X
+// shape, and nothing behind the window can be copied into it). Call it before
+// the window's native window exists. Whether it did.
+bool TakeAlphaVisualWhereNeeded(QWidget& window);
 
 } // namespace platform

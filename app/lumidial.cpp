@@ -121,6 +121,8 @@ bool CLumidial::Create()
     platform::KeepRealWindowPositions();
     // Where the desktop cannot be read, the window has alpha and the face is see-through.
     m_compositor.SetSeeThrough(platform::TakeAlphaVisualWhereNeeded(*this));
+    // Where the window manager would not let the clock stand at its place, it stands there by itself.
+    platform::PlaceItselfWhereNeeded(*this);
     winId();
     platform::SetWindowClass(*this, theApp.m_strClassName);
     // Frames go straight to the X window, past Qt's backing store, where the

@@ -77,4 +77,17 @@ bool TakeAlphaVisualWhereNeeded(QWidget& window)
     return true;
 }
 
+bool WindowManagerIgnoresPlaces(const QString& windowManagerName)
+{
+    return windowManagerName == QLatin1String("wlroots wm");
+}
+
+bool PlaceItselfWhereNeeded(QWidget& window)
+{
+    if (!WindowManagerIgnoresPlaces(WindowManagerName()))
+        return false;
+    window.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    return true;
+}
+
 } // namespace platform

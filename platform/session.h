@@ -57,4 +57,15 @@ inline bool DesktopPixelsReadable() { return Session().pixelsReadable; }
 // the window's native window exists. Whether it did.
 bool TakeAlphaVisualWhereNeeded(QWidget& window);
 
+// Whether the window manager places X11 windows where the compositor wants
+// them, whatever they ask for: wlroots' own (sway and the other wlroots
+// compositors centre each managed X11 window, and again at each move it
+// asks for). A window whose place matters is then left out of its management.
+bool WindowManagerIgnoresPlaces(const QString& windowManagerName);
+
+// Lets the window stand where it asks to, where the window manager would not
+// (see above): it then bypasses the window manager. Call it before the
+// window's native window exists. Whether it did.
+bool PlaceItselfWhereNeeded(QWidget& window);
+
 } // namespace platform

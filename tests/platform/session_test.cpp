@@ -60,3 +60,22 @@ TEST(SessionTest, XWaylandKnownByItsExtensionOrItsOutputs)
 }
 
 } // namespace
+
+namespace {
+
+// The window managers that centre every managed X11 window whatever place it asks for.
+TEST(SessionTest, OnlyWlrootsWindowManagerIgnoresPlaces)
+{
+    const struct
+    {
+        const char* name;
+        bool ignores;
+    } cases[] = {
+        {"wlroots wm", true}, {"Openbox", false}, {"Xfwm4", false}, {"Mutter (Muffin)", false},
+        {"GNOME Shell", false}, {"KWin", false}, {"Weston WM", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::WindowManagerIgnoresPlaces(QString::fromLatin1(c.name)), c.ignores) << c.name;
+}
+
+} // namespace

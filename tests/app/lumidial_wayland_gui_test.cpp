@@ -3,8 +3,11 @@
 // at its place, and reached by the pointer. Seen as the compositor shows the
 // screen (grim), since XWayland's root window holds nothing of it. On an X11
 // desktop these tests have nothing to look at and are skipped.
+// The settings dialog before the fixture, whose Xlib macros clash with its names.
+#include "settings/settings_dialog.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/screens.h"
+#include "tests/support/shown_windows.h"
 #include "platform/session.h"
 #include "tests/support/wayland_screen.h"
 
@@ -110,6 +113,58 @@ TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
     const int zoom = clock->Zoom();
     ASSERT_TRUE(Click(centre, 4));
     EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() > zoom; }, 5000));
+}
+
+// A drag moves the clock on the screen, step by step, and the place saved is
+// where it stands.
+TEST_F(WaylandClockTest, ADragMovesTheClockAndItsPlaceIsKept)
+{
+    const QPoint centre = clock->geometry().center();
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
+                         "mousedown", "1", "sleep", "0.3"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->IsDragging(); }));
+    QPoint place = kPlace;
+    for (const QPoint step : {QPoint(30, 0), QPoint(0, 20), QPoint(-12, 9)}) {
+        ASSERT_TRUE(Xdotool({"mousemove_relative", "--sync", "--", QString::number(step.x()),
+                             QString::number(step.y())}));
+        place += step;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPosition(*clock) == place; })) << place.x() << "," << place.y();
+    }
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock->IsDragging(); }));
+    EXPECT_EQ(clock->geometry().topLeft(), place);
+    // The session's end saves the place where the clock stands.
+    clock->OnEndSession();
+    EXPECT_EQ(QPoint(theApp.AppSettings.StartX, theApp.AppSettings.StartY), place);
+    // The compositor shows the ring at the new place, and the desktop through the face.
+    const QRect area(place, clock->size());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = WaylandScreen();
+            return !ShowsPattern(screen, area.center() + QPoint(0, area.height() / 2 - 8)) &&
+                   ShowsPattern(screen, area.center()) && ShowsPattern(screen, area.topLeft() + QPoint(2, 2));
+        },
+        10000));
+}
+
+// The settings dialog opens from the clock's menu, whole on the screen.
+TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
+{
+    const QPoint centre = clock->geometry().center();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
+        [&] {
+            ASSERT_TRUE(Click(centre, 3));
+            QMenu* const menu = OpenMenu();
+            ASSERT_NE(menu, nullptr);
+            Click(*menu, ID_SETTINGS);
+        },
+        [&](CSettingsDialog& dialog) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().x() << ","
+                                                                << dialog.frameGeometry().y();
+            dialog.reject();
+        }));
 }
 
 } // namespace

@@ -36,7 +36,9 @@ bool ShowsPattern(const QImage& screen, QPoint at)
     return screen.rect().contains(at) && (screen.pixel(at) & 0xFFFFFF) == (Pattern(at.x(), at.y()) & 0xFFFFFF);
 }
 
-class WaylandClockTest : public ::testing::Test
+// The clock's own window test, over a backdrop that stands where it asks to
+// and is seen as the compositor shows it.
+class WaylandClockTest : public ClockWindowTest
 {
 protected:
     void SetUp() override
@@ -46,25 +48,14 @@ protected:
         ASSERT_TRUE(folder.isValid());
         AppSettings& settings = BareClockSettings(folder, kPlace.x(), kPlace.y());
         settings.Frame = true; // the ring, drawn over the see-through face
-        backdrop.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+        placedBackdrop.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&placedBackdrop));
         ASSERT_TRUE(QTest::qWaitFor([] { return ShowsPattern(WaylandScreen(), {100, 100}); }, 10000));
-        clock = std::make_unique<CLumidial>();
-        ASSERT_TRUE(clock->Create());
-        clock->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(clock.get()));
-    }
-
-    void TearDown() override
-    {
-        clock.reset();
-        platform::paths::SetExeDirOverride(QString());
+        ShowClock();
     }
 
     static constexpr QPoint kPlace{500, 300};
-    QTemporaryDir folder;
-    PlacedBackdrop backdrop{QRect(0, 0, 900, 700)};
-    std::unique_ptr<CLumidial> clock;
+    PlacedBackdrop placedBackdrop{QRect(0, 0, 900, 700)};
 };
 
 // The window stands at its place; outside the ring the compositor shows what

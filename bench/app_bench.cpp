@@ -10,6 +10,7 @@
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "platform/resources.h"
+#include "platform/window_painter.h"
 #include "platform/window_region.h"
 
 #include <QCoreApplication>
@@ -41,13 +42,15 @@ LocalDateTime FrameTime(long frame)
 // Frames of a compositor with the given settings at the benchmark's zoom (range
 // 0) over a still plain desktop, the changed part copied out as a paint does;
 // the time goes on by 50 ms a frame when `moving`, else it stands. Range 1, when
-// given, switches the skipping of unchanged work (default on). The first frame,
-// which sets the layers' effects up and draws everything, is not timed.
-void TimeFrames(benchmark::State& state, const AppSettings& settings, bool moving)
+// given, switches the skipping of unchanged work (default on). `seeThrough`
+// makes the face see-through, as over a desktop whose pixels cannot be read.
+// The first frame, which sets the layers' effects up and draws everything, is not timed.
+void TimeFrames(benchmark::State& state, const AppSettings& settings, bool moving, bool seeThrough = false)
 {
     const int side = 130 * static_cast<int>(state.range(0)) / 100;
     ClockCompositor compositor(settings);
     compositor.SetSkipUnchanged(state.range(1) != 0);
+    compositor.SetSeeThrough(seeThrough);
     compositor.Resize({side, side});
     platform::Surface desktop(side, side);
     desktop.Fill(0xA06030);
@@ -87,17 +90,35 @@ BENCHMARK(BM_ClockFrame)
     ->ArgNames({"zoom", "skip"})
     ->Unit(benchmark::kMicrosecond);
 
-// BM_DefaultClockFrame/<zoom>/<skip>: one frame of the clock at default settings
-// (the dial shader, three pass-through layers, the frame) over a still desktop,
-// the time going on by 50 ms a frame as the timer paints it: the steady state.
+// BM_DefaultClockFrame/<zoom>/<skip>/<seethrough>: one frame of the clock at
+// default settings (the dial shader, three pass-through layers, the frame) over
+// a still desktop, the time going on by 50 ms a frame as the timer paints it:
+// the steady state; with seethrough 1, as in a Wayland session, where the face
+// is see-through instead of showing the captured desktop.
 void BM_DefaultClockFrame(benchmark::State& state)
 {
-    TimeFrames(state, AppSettings{}, true);
+    TimeFrames(state, AppSettings{}, true, state.range(2) != 0);
 }
 BENCHMARK(BM_DefaultClockFrame)
-    ->ArgsProduct({{100, 300, 600}, {0, 1}})
-    ->ArgNames({"zoom", "skip"})
+    ->ArgsProduct({{100, 300, 600}, {0, 1}, {0, 1}})
+    ->ArgNames({"zoom", "skip", "seethrough"})
     ->Unit(benchmark::kMicrosecond);
+
+// BM_TranslucentPicture/<zoom>: what a window with alpha adds to each paint:
+// the finished frame made into the window's premultiplied pixels, round.
+void BM_TranslucentPicture(benchmark::State& state)
+{
+    const int side = 130 * static_cast<int>(state.range(0)) / 100;
+    QImage frame(side, side, QImage::Format_RGB32);
+    frame.fill(0x306090);
+    const QRegion round(0, 0, side - 1, side - 1, QRegion::Ellipse);
+    for (auto _ : state) {
+        const QImage sent = platform::TranslucentPicture(frame, round, 1.0);
+        benchmark::DoNotOptimize(sent.constBits());
+    }
+    state.SetLabel(std::to_string(side) + " px square");
+}
+BENCHMARK(BM_TranslucentPicture)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // BM_ChangedDesktopFrame/<zoom>/<shader>: one frame of the clock right after the
 // desktop behind it changed (two desktops in turn, each taken in and handed to

@@ -1,0 +1,226 @@
+#include "platform/wallpaper_reader.h"
+
+#include "platform/run_time_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <memory>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+struct DesktopName
+{
+    const char* name;
+    WallpaperDesktop desktop;
+};
+
+// XDG_CURRENT_DESKTOP's names for the desktops whose settings we read.
+constexpr DesktopName kDesktopNames[] = {
+    {"GNOME", WallpaperDesktop::Gnome}, {"ubuntu", WallpaperDesktop::Gnome}, {"Unity", WallpaperDesktop::Gnome},
+    {"KDE", WallpaperDesktop::Kde},     {"XFCE", WallpaperDesktop::Xfce},    {"sway", WallpaperDesktop::Sway},
+};
+
+constexpr qint64 kMaxProgramOutput = 1 * kMiB;
+
+QString TextOf(const QString& path)
+{
+    const FileRead read = ReadRunTimeFile(path, FileKind::Settings);
+    return read.Ok() ? QString::fromUtf8(read.bytes) : QString();
+}
+
+// The arguments of the running swaybg programs of our user, one list each.
+QList<QStringList> RunningSwaybg(const QString& procRoot)
+{
+    QList<QStringList> found;
+    const QDir proc(procRoot);
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        pid.toLongLong(&numeric);
+        if (!numeric || QFileInfo(proc.filePath(pid)).ownerId() != ::getuid())
+            continue;
+        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.read(64).trimmed() != "swaybg")
+            continue;
+        QFile cmdline(proc.filePath(pid + QStringLiteral("/cmdline")));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        QStringList arguments;
+        for (const QByteArray& argument : cmdline.read(64 * 1024).split('\0'))
+            arguments << QString::fromLocal8Bit(argument);
+        while (!arguments.isEmpty() && arguments.back().isEmpty())
+            arguments.removeLast();
+        if (!arguments.isEmpty())
+            found << arguments.mid(1);
+    }
+    return found;
+}
+
+} // namespace
+
+WallpaperDesktop DesktopNamed(const QString& currentDesktop)
+{
+    for (const QString& part : currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        for (const DesktopName& row : kDesktopNames) {
+            if (part.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
+                return row.desktop;
+        }
+    }
+    return WallpaperDesktop::Unknown;
+}
+
+QImage WallpaperPicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return ReadPictureFile(path, true);
+    // A wallpaper package: the picture with the most pixels by its name.
+    QString best;
+    qint64 bestPixels = 0;
+    const QDir images(info.filePath() + QStringLiteral("/contents/images"));
+    for (const QString& name : images.entryList(QDir::Files)) {
+        const QStringList size = QFileInfo(name).completeBaseName().split(QLatin1Char('x'));
+        const qint64 pixels = size.size() == 2 ? size[0].toLongLong() * size[1].toLongLong() : 0;
+        if (pixels > bestPixels) {
+            bestPixels = pixels;
+            best = images.filePath(name);
+        }
+    }
+    return best.isEmpty() ? QImage() : ReadPictureFile(best, true);
+}
+
+WallpaperReader::WallpaperReader(BackdropSession session, QObject* parent)
+    : QObject(parent), m_session(std::move(session))
+{
+}
+
+void WallpaperReader::Start()
+{
+    const auto later = [this](WallpaperChoices choices) {
+        QMetaObject::invokeMethod(this, [this, choices = std::move(choices)] { Finish(choices); },
+                                  Qt::QueuedConnection);
+    };
+    switch (DesktopNamed(m_session.desktop)) {
+    case WallpaperDesktop::Gnome:
+        ReadGnome();
+        return;
+    case WallpaperDesktop::Kde:
+        later(ReadKde());
+        return;
+    case WallpaperDesktop::Xfce:
+        later(ReadXfce());
+        return;
+    case WallpaperDesktop::Sway:
+        later(ReadSway());
+        return;
+    case WallpaperDesktop::Unknown:
+        later({});
+        return;
+    }
+}
+
+void WallpaperReader::ReadGnome()
+{
+    Run(QStringLiteral("gsettings"), {QStringLiteral("list-recursively"), QStringLiteral("org.gnome.desktop.background")},
+        [this](QString background) {
+            if (background.isEmpty()) {
+                Finish({});
+                return;
+            }
+            Run(QStringLiteral("gsettings"),
+                {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")},
+                [this, background](const QString& scheme) { Finish(GnomeWallpaper(background, scheme)); });
+        });
+}
+
+WallpaperChoices WallpaperReader::ReadKde() const
+{
+    return KdeWallpaper(TextOf(m_session.configHome + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc")));
+}
+
+WallpaperChoices WallpaperReader::ReadXfce() const
+{
+    return XfceWallpaper(
+        TextOf(m_session.configHome + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml/xfce4-desktop.xml")));
+}
+
+WallpaperChoices WallpaperReader::ReadSway() const
+{
+    // What runs is what shows: a running swaybg's arguments first.
+    WallpaperChoices running;
+    for (const QStringList& arguments : RunningSwaybg(m_session.procRoot)) {
+        for (WallpaperChoice& choice : SwaybgWallpaper(arguments))
+            running.push_back(std::move(choice));
+    }
+    if (!running.empty())
+        return running;
+    // Else the first configuration file sway itself would read.
+    const QStringList configs = {m_session.configHome + QStringLiteral("/sway/config"),
+                                 m_session.home + QStringLiteral("/.sway/config"),
+                                 m_session.systemConfig + QStringLiteral("/sway/config")};
+    for (const QString& path : configs) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        const QString folder = QFileInfo(path).absolutePath();
+        return SwayWallpaper(TextOf(path), m_session.home, [&folder](const QString& include) {
+            return TextOf(QDir(folder).absoluteFilePath(include));
+        });
+    }
+    return {};
+}
+
+void WallpaperReader::Run(const QString& program, const QStringList& arguments, std::function<void(QString)> then)
+{
+    auto* process = new QProcess(this);
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    const auto ended = std::make_shared<bool>(false);
+    const auto end = [process, ended, then = std::move(then)](const QString& output) {
+        if (*ended)
+            return;
+        *ended = true;
+        process->deleteLater();
+        then(output);
+    };
+    connect(limit, &QTimer::timeout, process, [process, end] {
+        qWarning("Lumidial: %s gave no answer in time", qPrintable(process->program()));
+        process->kill();
+        end({});
+    });
+    connect(process, &QProcess::finished, process, [process, end](int code, QProcess::ExitStatus status) {
+        const QString output = QString::fromUtf8(process->readAllStandardOutput());
+        end(status == QProcess::NormalExit && code == 0 ? output : QString());
+    });
+    // Settings are short: a program that pours out more is not one we know.
+    connect(process, &QProcess::readyReadStandardOutput, process, [process, end] {
+        if (process->bytesAvailable() > kMaxProgramOutput) {
+            qWarning("Lumidial: %s says more than settings do; it is stopped", qPrintable(process->program()));
+            process->kill();
+            end({});
+        }
+    });
+    connect(process, &QProcess::errorOccurred, process, [end](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end({});
+    });
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardErrorFile(QProcess::nullDevice());
+    limit->start(m_session.programAnswerMs);
+    process->start(program, arguments);
+}
+
+void WallpaperReader::Finish(const WallpaperChoices& choices)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    emit Done(choices);
+}
+
+} // namespace platform

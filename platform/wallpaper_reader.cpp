@@ -179,34 +179,39 @@ void WallpaperReader::Run(const QString& program, const QStringList& arguments, 
     auto* process = new QProcess(this);
     auto* limit = new QTimer(process);
     limit->setSingleShot(true);
-    const auto ended = std::make_shared<bool>(false);
-    const auto end = [process, ended, then = std::move(then)](const QString& output) {
-        if (*ended)
+    // The process goes once it has ended, however that comes; its answer is
+    // given once, by whatever comes first.
+    const auto answered = std::make_shared<bool>(false);
+    const auto answer = [answered, then = std::move(then)](const QString& output) {
+        if (*answered)
             return;
-        *ended = true;
-        process->deleteLater();
+        *answered = true;
         then(output);
     };
-    connect(limit, &QTimer::timeout, process, [process, end] {
-        qWarning("Lumidial: %s gave no answer in time", qPrintable(process->program()));
+    const auto stop = [process, answered, answer](const char* why) {
+        if (*answered)
+            return;
+        qWarning("Lumidial: %s %s; it is stopped", qPrintable(process->program()), why);
         process->kill();
-        end({});
-    });
-    connect(process, &QProcess::finished, process, [process, end](int code, QProcess::ExitStatus status) {
-        const QString output = QString::fromUtf8(process->readAllStandardOutput());
-        end(status == QProcess::NormalExit && code == 0 ? output : QString());
-    });
+        process->waitForFinished(100); // a killed process ends at once: reaped here, not left behind
+        answer({});
+    };
+    connect(limit, &QTimer::timeout, process, [stop] { stop("gave no answer in time"); });
     // Settings are short: a program that pours out more is not one we know.
-    connect(process, &QProcess::readyReadStandardOutput, process, [process, end] {
-        if (process->bytesAvailable() > kMaxProgramOutput) {
-            qWarning("Lumidial: %s says more than settings do; it is stopped", qPrintable(process->program()));
-            process->kill();
-            end({});
-        }
+    connect(process, &QProcess::readyReadStandardOutput, process, [process, stop] {
+        if (process->bytesAvailable() > kMaxProgramOutput)
+            stop("says more than settings do");
     });
-    connect(process, &QProcess::errorOccurred, process, [end](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            end({});
+    connect(process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
+        answer(status == QProcess::NormalExit && code == 0 ? QString::fromUtf8(process->readAllStandardOutput())
+                                                           : QString());
+        process->deleteLater();
+    });
+    connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        answer({});
+        process->deleteLater();
     });
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::SeparateChannels);

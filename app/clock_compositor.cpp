@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -244,6 +245,12 @@ void ClockCompositor::SnapshotChanged()
         m_layers[kBack]->RecaptureSource();
 }
 
+void ClockCompositor::SetSeeThrough(bool seeThrough)
+{
+    m_bSeeThrough = seeThrough;
+    RedrawAll();
+}
+
 void ClockCompositor::SetSkipUnchanged(bool skip)
 {
     m_bSkipUnchanged = skip;
@@ -307,6 +314,43 @@ void ClockCompositor::KeyFrameOnto(platform::Surface& target, const QRect& area)
                           area.width(), area.height(), kFrameKey);
 }
 
+void ClockCompositor::CopyFrontOutput(platform::Surface& target) const
+{
+    const platform::Surface& output = m_layers[kFront]->Output();
+    if (!m_bSeeThrough) {
+        target.BitBlt(0, 0, m_nWidth, m_nHeight, output, 0, 0);
+        return;
+    }
+    // Transparent black (QImage::fill would make it opaque in this format):
+    // what is painted over it blends to premultiplied alpha.
+    if (&output == &m_dcSnapshot) {
+        std::fill_n(target.Bits(), static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight),
+                    std::uint32_t{0});
+        return;
+    }
+    target.BitBlt(0, 0, m_nWidth, m_nHeight, output, 0, 0);
+    QImage& image = target.Image();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* const row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
+void ClockCompositor::KeepSeeThroughUnderDial(const QRect& area)
+{
+    // The shader's picture is opaque: where it kept the composition's colour,
+    // nothing was drawn, and the composition's alpha stays; elsewhere it drew.
+    const QImage& composition = m_dcComposition.Image();
+    QImage& final = m_dcFinal.Image();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* const under = reinterpret_cast<const std::uint32_t*>(composition.constScanLine(y));
+        auto* const row = reinterpret_cast<std::uint32_t*>(final.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            row[x] = ((row[x] ^ under[x]) & 0x00FFFFFFu) == 0 ? under[x] : row[x] | 0xFF000000u;
+    }
+}
+
 ClockCompositor::Overlays ClockCompositor::OverlaysAt(const LocalDateTime& now) const
 {
     Overlays overlays;
@@ -336,7 +380,7 @@ bool ClockCompositor::ComposeLayers(const Overlays& overlays, const LocalDateTim
     if (m_bSkipUnchanged && !m_bRedrawAll && !frontChanged && overlays == m_overlays)
         return false;
     m_overlays = overlays;
-    m_dcComposition.BitBlt(0, 0, m_nWidth, m_nHeight, m_layers[kFront]->Output(), 0, 0);
+    CopyFrontOutput(m_dcComposition);
     if (overlays.date) {
         m_pDateLayer->Render(&m_dcComposition);
         DrawDayNumber(m_dcComposition, now);
@@ -364,6 +408,8 @@ QRect ClockCompositor::ComposeFinal(bool compositionChanged)
         changed = inFull ? whole : m_pDialLayer->ChangedRect();
         m_dcFinal.BitBlt(changed.x(), changed.y(), changed.width(), changed.height(), m_pDialLayer->Output(),
                          changed.x(), changed.y());
+        if (m_bSeeThrough)
+            KeepSeeThroughUnderDial(changed);
     } else if (inFull) {
         m_dcFinal.BitBlt(0, 0, m_nWidth, m_nHeight, m_dcComposition, 0, 0);
         changed = whole;
@@ -393,7 +439,7 @@ const platform::Surface& ClockCompositor::ComposeDragFrame()
     // The snapshot has moved: the back layer reads it anew.
     m_layers[kBack]->RecaptureSource();
     RenderEffectLayers();
-    m_dcFinal.BitBlt(0, 0, m_nWidth, m_nHeight, m_layers[kFront]->Output(), 0, 0);
+    CopyFrontOutput(m_dcFinal);
     m_rcChanged = QRect(0, 0, m_nWidth, m_nHeight);
     if (m_settings.Frame)
         KeyFrameOnto(m_dcFinal, m_rcChanged);

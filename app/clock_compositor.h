@@ -112,6 +112,14 @@ public:
     // Whether work that cannot change a pixel is skipped (default on). Off, every
     // frame is made in full, every layer reading its source anew.
     void SetSkipUnchanged(bool skip);
+    // A see-through face, for a window with alpha over a desktop whose pixels
+    // cannot be read (off by default). While every slideshow layer hands the
+    // snapshot on unchanged, the face is transparent (alpha 0) where nothing
+    // draws over it, and the compositor shows what lies behind, live; the date,
+    // readout, hands and frame are opaque where they draw. A layer that works
+    // on the pixels makes the whole face opaque, from the snapshot it was given.
+    // Off, the alpha of the final surface means nothing.
+    void SetSeeThrough(bool seeThrough);
 
     // --- What the window's settings and menus change ---
     void SetLayerEffect(Layer layer, int code);
@@ -169,6 +177,11 @@ private:
     // when its output changed; whether the front layer's output changed.
     bool RenderEffectLayers();
     void KeyFrameOnto(platform::Surface& target, const QRect& area) const;
+    // The front layer's output into target (the whole face), see-through or
+    // opaque as SetSeeThrough says.
+    void CopyFrontOutput(platform::Surface& target) const;
+    // On a see-through face, the alpha of the dial shader's picture in area.
+    void KeepSeeThroughUnderDial(const QRect& area);
 
     // What the composition shows besides the front layer's output: the settings
     // that choose its parts, the day, the readout's text and the drawn hands'
@@ -210,6 +223,7 @@ private:
     int m_nLayerGeneration = 0;
     LocalDateTime m_frameTime{}; // the time of the frame being composed (the dial shader reads it)
     bool m_bSkipUnchanged = true;
+    bool m_bSeeThrough = false;
     bool m_bSnapshotNew = true; // the snapshot's pixels changed since the back layer last drew
     bool m_bRedrawAll = true;   // the next frame makes the composition and the final surface in full
     Overlays m_overlays;        // what the composition shows

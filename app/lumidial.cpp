@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/screen_capture.h"
+#include "platform/session.h"
 #include "platform/window_region.h"
 #include "platform/x11_window.h"
 
@@ -118,6 +119,10 @@ bool CLumidial::Create()
     // from here on, with the class other programs look for (kept on each X
     // window Qt makes for the clock, as its shape is).
     platform::KeepRealWindowPositions();
+    // Where the desktop cannot be read, the window has alpha and the face is see-through.
+    m_compositor.SetSeeThrough(platform::TakeAlphaVisualWhereNeeded(*this));
+    // Where the window manager would not let the clock stand at its place, it stands there by itself.
+    platform::PlaceItselfWhereNeeded(*this);
     winId();
     platform::SetWindowClass(*this, theApp.m_strClassName);
     // Frames go straight to the X window, past Qt's backing store, where the

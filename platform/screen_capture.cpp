@@ -1,5 +1,7 @@
 #include "platform/screen_capture.h"
 
+#include "platform/session.h"
+#include "platform/unreadable_screen.h"
 #include "platform/window_region.h"
 #include "platform/x11_window.h"
 #include "platform/xcb_event_filter.h"
@@ -482,12 +484,16 @@ Surface CaptureScreen(const QRect& area)
 {
     if (area.isEmpty())
         return {};
+    if (!DesktopPixelsReadable())
+        return CaptureUnreadableScreen(area);
     const QRect visible = OnScreen(area);
     return ToSurface(area, visible.isEmpty() ? QImage() : Grab(visible), visible);
 }
 
 std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
 {
+    if (!DesktopPixelsReadable())
+        return CaptureUnreadableScreen(area); // holds nothing of the window
     const QRect visible = OnScreen(area);
     const QRegion pixels = PixelsOnScreen(window, visible);
     if (area.isEmpty() || !window.isVisible() || pixels.isEmpty())

@@ -1,6 +1,8 @@
 #pragma once
 // Pictures of the desktop: a screen rectangle as it shows now, or as it shows
 // behind a window of our own (taken while that window does not cover it).
+// Where the desktop's pixels cannot be read (platform/session.h), both give
+// the desktop backdrop's picture at once (platform/unreadable_screen.h).
 #include "platform/surface.h"
 
 #include <QRect>

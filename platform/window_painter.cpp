@@ -1,5 +1,6 @@
 #include "platform/window_painter.h"
 
+#include "platform/window_region.h"
 #include "platform/x11_window.h"
 
 #include <QImage>
@@ -53,6 +54,34 @@ void CopyRect(const QImage& from, QImage& to, const QRect& rect)
 }
 
 } // namespace
+
+QImage TranslucentPicture(const QImage& picture, const QRegion& shown, double opacity)
+{
+    QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(0);
+    const auto scale = static_cast<std::uint32_t>(std::clamp(opacity, 0.0, 1.0) * 256.0 + 0.5); // of 256
+    const QRegion area = shown.isEmpty() ? QRegion(picture.rect()) : shown & picture.rect();
+    for (const QRect& rect : area) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const auto* const from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+            auto* const to = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const std::uint32_t pixel = from[x];
+                if ((pixel >> 24) == 0)
+                    continue;
+                if (scale >= 256) {
+                    to[x] = pixel;
+                    continue;
+                }
+                // Each byte scaled alike: a premultiplied pixel stays one.
+                const std::uint32_t redBlue = ((pixel & 0x00FF00FFu) * scale >> 8) & 0x00FF00FFu;
+                const std::uint32_t alphaGreen = ((pixel >> 8 & 0x00FF00FFu) * scale) & 0xFF00FF00u;
+                to[x] = alphaGreen | redBlue;
+            }
+        }
+    }
+    return out;
+}
 
 std::vector<QRect> ChangedBands(const QImage& before, const QImage& after, const QRect& rect, int bandRows)
 {
@@ -114,11 +143,11 @@ bool WindowPainter::Supports(const QWidget& widget)
     return display && window && PictureDepth(display, window) != 0;
 }
 
-bool WindowPainter::Put(const QWidget& widget, const QImage& picture, const QRect& rect, Send send)
+bool WindowPainter::Put(const QWidget& widget, const QImage& given, const QRect& rect, Send send)
 {
     Display* const display = XDisplay();
     const unsigned long window = CurrentXWindow(widget);
-    if (!display || !window || picture.depth() != 32)
+    if (!display || !window || given.depth() != 32)
         return false;
     if (!target_ || target_->window != window || target_->display != display) {
         target_.reset();
@@ -128,6 +157,10 @@ bool WindowPainter::Put(const QWidget& widget, const QImage& picture, const QRec
     }
     if (!target_)
         return false;
+    // A window with alpha shows the picture blended: its shape and opacity go into the pixels.
+    if (target_->depth == 32)
+        translucent_ = TranslucentPicture(given, GetWindowRgn(widget), widget.windowOpacity());
+    const QImage& picture = target_->depth == 32 ? translucent_ : given;
     if (shown_.size() != picture.size() || shown_.format() != picture.format())
         shown_ = QImage();
 

@@ -14,14 +14,17 @@
 // the painter put before, band by band (ChangedBands), which spares the copies
 // through the socket and the server's work for the rest.
 //
-// The picture is 32-bit pixels in host order (QImage RGB32 / ARGB32, alpha
-// ignored) of the window's size. The window must be on a TrueColor visual of
-// 24 or 32 bits depth with 8-bit red, green and blue at bits 16, 8 and 0:
-// `Supports` says whether a widget's window is such. A widget that is painted
-// this way sets Qt::WA_PaintOnScreen and has no paint engine; `Put` is then
-// its whole paint.
+// The picture is 32-bit pixels in host order (QImage RGB32 / ARGB32) of the
+// window's size. The window must be on a TrueColor visual of 24 or 32 bits
+// depth with 8-bit red, green and blue at bits 16, 8 and 0: `Supports` says
+// whether a widget's window is such. On a 24-bit visual the alpha byte is
+// ignored. A 32-bit visual has alpha (a compositor blends the window over what
+// lies behind it): there the picture goes out as TranslucentPicture makes it.
+// A widget that is painted this way sets Qt::WA_PaintOnScreen and has no paint
+// engine; `Put` is then its whole paint.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,13 @@ inline constexpr int kChangedBandRows = 8;
 // row and from the leftmost to the rightmost differing column; top to bottom.
 std::vector<QRect> ChangedBands(const QImage& before, const QImage& after, const QRect& rect,
                                 int bandRows = kChangedBandRows);
+
+// A picture as a window with alpha shows it (premultiplied ARGB): a pixel of
+// alpha 0 is wholly transparent, whatever its colour; any other is taken as it
+// stands (opaque at 255; below, as painting over transparent black leaves it,
+// premultiplied); pixels outside `shown` (the window's shape; an empty region
+// shows all) are transparent; every pixel is then scaled by `opacity` (0..1).
+QImage TranslucentPicture(const QImage& picture, const QRegion& shown, double opacity);
 
 class WindowPainter
 {
@@ -69,6 +79,7 @@ private:
 
     std::unique_ptr<Target> target_; // the X window last painted and its graphics context
     QImage shown_;                   // what that window shows, as sent; null until known
+    QImage translucent_;             // the picture as a window with alpha shows it
 };
 
 } // namespace platform

@@ -69,6 +69,48 @@ start_desktop() {
     --heighttype pixel --height 24
 }
 
+# The user that sway runs as when we are root (sway refuses to run as root);
+# scripts/setup makes it.
+sway_user=lmd-wayland
+
+sway_runs() {
+  [ -s "$1/display" ]
+}
+
+# start_sway <folder>: starts sway on its headless backend (the pixman
+# renderer, no input devices: XTest on XWayland drives the X clients) with one
+# output of 1280 by 1024 at (0, 0) over a plain background (#204080), and
+# XWayland started at once. The folder becomes the session's XDG_RUNTIME_DIR,
+# where its Wayland and IPC sockets are. Names the session in sway_display
+# (XWayland's X display), sway_wayland (the Wayland socket's path, as
+# WAYLAND_DISPLAY takes it) and sway_ipc (SWAYSOCK).
+start_sway() {
+  local dir=$1 me run=()
+  me=$(id -un)
+  if [ "$(id -u)" -eq 0 ]; then
+    id "$sway_user" >/dev/null 2>&1 || { echo "start_sway: no user $sway_user (scripts/setup makes it)" >&2; return 1; }
+    chown "$sway_user" "$dir"
+    run=(runuser -u "$sway_user" --)
+  fi
+  chmod 700 "$dir"
+  # XWayland takes local clients of its own user only: the exec line lets us
+  # in, then names its display once it is up.
+  cat >"$dir/config" <<CONFIG
+xwayland force
+output HEADLESS-1 mode 1280x1024 position 0 0 bg #204080 solid_color
+default_border none
+focus_follows_mouse no
+exec xhost +si:localuser:$me >/dev/null && echo "\$DISPLAY" >"$dir/display.part" && mv "$dir/display.part" "$dir/display"
+CONFIG
+  start_group "${run[@]}" env -i -C "$dir" PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$dir/config"
+  wait_for sway_runs "$dir" || wait_for sway_runs "$dir" || { echo "sway did not start in $dir" >&2; return 1; }
+  sway_display=$(cat "$dir/display")
+  sway_wayland=$(find "$dir" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
+  sway_ipc=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)
+  [ -n "$sway_wayland" ] && [ -n "$sway_ipc" ] || { echo "sway's sockets are missing in $dir" >&2; return 1; }
+}
+
 stop_desktops() {
   local group
   for group in "${desktop_groups[@]}"; do

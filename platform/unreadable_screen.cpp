@@ -1,0 +1,65 @@
+#include "platform/unreadable_screen.h"
+
+#include "platform/desktop_backdrop.h"
+#include "platform/messages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kBackdropName = "lmd-desktop-backdrop";
+// The shortest time between two refreshes that captures ask for. A new picture
+// makes the clock capture again, which must not ask for one more at once.
+constexpr qint64 kRefreshAfterMs = 5000;
+
+// Takes the main window's pixels away while a screenshot may be taken, and
+// gives them back with the opacity it had.
+void HideMainWindowForShot(bool pixelsAway)
+{
+    static double s_opacity = 1.0;
+    auto* const window = qobject_cast<QWidget*>(MainWindow());
+    if (!window)
+        return;
+    if (pixelsAway) {
+        s_opacity = window->windowOpacity();
+        window->setWindowOpacity(0.0);
+    } else {
+        window->setWindowOpacity(s_opacity);
+    }
+    window->repaint();
+}
+
+DesktopBackdrop& TheBackdrop()
+{
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (auto* const found = application->findChild<DesktopBackdrop*>(QString::fromLatin1(kBackdropName),
+                                                                       Qt::FindDirectChildrenOnly))
+        return *found;
+    auto* const backdrop = new DesktopBackdrop(BackdropSession::Current(), application); // the application's child
+    backdrop->setObjectName(QString::fromLatin1(kBackdropName));
+    backdrop->SetShotHook(HideMainWindowForShot);
+    QObject::connect(backdrop, &DesktopBackdrop::PictureChanged, backdrop,
+                     [] { PostAppMessage(WM_RECAPTURE_BACKGROUND); });
+    return *backdrop;
+}
+
+} // namespace
+
+Surface CaptureUnreadableScreen(const QRect& area)
+{
+    if (!QCoreApplication::instance())
+        return Surface(area.width(), area.height());
+    DesktopBackdrop& backdrop = TheBackdrop();
+    static QElapsedTimer s_sinceRefresh;
+    if (!s_sinceRefresh.isValid() || s_sinceRefresh.elapsed() >= kRefreshAfterMs) {
+        s_sinceRefresh.start();
+        backdrop.Refresh();
+    }
+    return backdrop.Picture(area);
+}
+
+} // namespace platform

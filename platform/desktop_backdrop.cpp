@@ -21,6 +21,7 @@ BackdropSession BackdropSession::Current()
     session.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     session.home = qEnvironmentVariable("HOME");
     session.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    session.swaySocket = qEnvironmentVariable("SWAYSOCK");
     if (session.configHome.isEmpty() && !session.home.isEmpty())
         session.configHome = session.home + QStringLiteral("/.config");
     return session;

@@ -64,6 +64,8 @@ struct BackdropSession
     // The user's home and configuration folders (HOME, XDG_CONFIG_HOME).
     QString home;
     QString configHome;
+    // sway's IPC socket (SWAYSOCK): its name holds the running sway's process id.
+    QString swaySocket;
     // The monitors, in desktop coordinates; the screens' own when empty.
     std::vector<Monitor> monitors;
     // Where running programs are listed (a running swaybg), and the system's

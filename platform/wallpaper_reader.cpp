@@ -34,31 +34,73 @@ QString TextOf(const QString& path)
     return read.Ok() ? QString::fromUtf8(read.bytes) : QString();
 }
 
-// The arguments of the running swaybg programs of our user, one list each.
-QList<QStringList> RunningSwaybg(const QString& procRoot)
+// A running program's arguments, its name first.
+QStringList CommandLine(const QDir& proc, const QString& pid)
+{
+    QFile cmdline(proc.filePath(pid + QStringLiteral("/cmdline")));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    QStringList arguments;
+    for (const QByteArray& argument : cmdline.read(64 * 1024).split('\0'))
+        arguments << QString::fromLocal8Bit(argument);
+    while (!arguments.isEmpty() && arguments.back().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+// A running program's parent's process id (/proc/<pid>/stat: "pid (name) state ppid ..."), or 0.
+qint64 ParentOf(const QDir& proc, const QString& pid)
+{
+    QFile stat(proc.filePath(pid + QStringLiteral("/stat")));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.read(4096);
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() : 0;
+}
+
+// The running sway's process id, from its IPC socket's name
+// (sway-ipc.<uid>.<pid>.sock), or 0.
+qint64 SwayProcess(const QString& swaySocket)
+{
+    const QStringList parts = QFileInfo(swaySocket).fileName().split(QLatin1Char('.'));
+    return parts.size() == 4 && parts[0] == QLatin1String("sway-ipc") ? parts[2].toLongLong() : 0;
+}
+
+// The arguments of the running swaybg programs of our sway (its children), or
+// where our sway is not known, of our user; one list each, without the name.
+QList<QStringList> RunningSwaybg(const QString& procRoot, qint64 sway)
 {
     QList<QStringList> found;
     const QDir proc(procRoot);
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
         pid.toLongLong(&numeric);
-        if (!numeric || QFileInfo(proc.filePath(pid)).ownerId() != ::getuid())
+        if (!numeric)
             continue;
         QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
         if (!comm.open(QIODevice::ReadOnly) || comm.read(64).trimmed() != "swaybg")
             continue;
-        QFile cmdline(proc.filePath(pid + QStringLiteral("/cmdline")));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        QStringList arguments;
-        for (const QByteArray& argument : cmdline.read(64 * 1024).split('\0'))
-            arguments << QString::fromLocal8Bit(argument);
-        while (!arguments.isEmpty() && arguments.back().isEmpty())
-            arguments.removeLast();
-        if (!arguments.isEmpty())
+        const bool ours = sway > 0 ? ParentOf(proc, pid) == sway
+                                   : QFileInfo(proc.filePath(pid)).ownerId() == ::getuid();
+        const QStringList arguments = CommandLine(proc, pid);
+        if (ours && !arguments.isEmpty())
             found << arguments.mid(1);
     }
     return found;
+}
+
+// The configuration file a running sway was started with (-c/--config), if any.
+QString SwayConfigOption(const QString& procRoot, qint64 sway)
+{
+    if (sway <= 0)
+        return {};
+    const QStringList arguments = CommandLine(QDir(procRoot), QString::number(sway));
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("-c") || arguments[i] == QLatin1String("--config"))
+            return arguments[i + 1];
+    }
+    return {};
 }
 
 } // namespace
@@ -152,19 +194,21 @@ WallpaperChoices WallpaperReader::ReadXfce() const
 WallpaperChoices WallpaperReader::ReadSway() const
 {
     // What runs is what shows: a running swaybg's arguments first.
+    const qint64 sway = SwayProcess(m_session.swaySocket);
     WallpaperChoices running;
-    for (const QStringList& arguments : RunningSwaybg(m_session.procRoot)) {
+    for (const QStringList& arguments : RunningSwaybg(m_session.procRoot, sway)) {
         for (WallpaperChoice& choice : SwaybgWallpaper(arguments))
             running.push_back(std::move(choice));
     }
     if (!running.empty())
         return running;
-    // Else the first configuration file sway itself would read.
-    const QStringList configs = {m_session.configHome + QStringLiteral("/sway/config"),
+    // Else the configuration file sway was started with, or the first one
+    // it would have read.
+    const QStringList configs = {SwayConfigOption(m_session.procRoot, sway), m_session.configHome + QStringLiteral("/sway/config"),
                                  m_session.home + QStringLiteral("/.sway/config"),
                                  m_session.systemConfig + QStringLiteral("/sway/config")};
     for (const QString& path : configs) {
-        if (!QFileInfo(path).isFile())
+        if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
         const QString folder = QFileInfo(path).absolutePath();
         return SwayWallpaper(TextOf(path), m_session.home, [&folder](const QString& include) {

@@ -9,9 +9,11 @@
 //  - KDE Plasma: plasma-org.kde.plasma.desktop-appletsrc, the org.kde.image
 //    wallpaper of each desktop containment (Image, FillMode, Color), per screen;
 //  - Xfce: the xfce4-desktop channel's file (xfce-perchannel-xml), per monitor;
-//  - sway: the running swaybg's command line (-o/-i/-m/-c), else the sway
-//    configuration's `output <name|*> bg <file> <mode> [colour]` lines (one
-//    level of `include`; ~, $HOME and quotes in paths).
+//  - sway: the command line (-o/-i/-m/-c) of the swaybg that the session's
+//    sway runs (SWAYSOCK names its process), else the configuration's
+//    `output <name|*> bg <file> <mode> [colour]` lines (one level of
+//    `include`; ~, $HOME and quotes in paths): the file sway was started with
+//    (-c), or the first it reads of its own.
 // The parsers below take the settings' text and never fail: what they cannot
 // read they leave out. Reading the settings (programs, files) is
 // WallpaperReader's, in desktop_backdrop.cpp's terms asynchronous.

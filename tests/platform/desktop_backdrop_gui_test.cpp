@@ -422,29 +422,47 @@ TEST_F(DesktopBackdropTest, TheWallpaperTheDesktopsSettingsName)
     qputenv("PATH", path);
 }
 
-TEST_F(DesktopBackdropTest, SwaysRunningBackgroundProgramFirst)
+TEST_F(DesktopBackdropTest, WhatTheSessionsSwayShows)
 {
-    // A swaybg of ours among the running programs names the picture.
+    // The session's sway is process 99 (its socket's name says so). Its
+    // swaybg names a picture; the swaybg of another sway (listed first), white.
     const QString wall = WriteFile(QStringLiteral("pics/wall.png"), Screenshot());
-    const QString proc = m_dir.filePath(QStringLiteral("proc/4242"));
-    WriteFile(QStringLiteral("proc/4242/comm"), "swaybg\n");
-    WriteFile(QStringLiteral("proc/4242/cmdline"),
-              QByteArray("swaybg\0-o\0*\0-i\0", 15) + QFile::encodeName(wall) + QByteArray("\0-m\0stretch\0", 12));
-    WriteFile(QStringLiteral("proc/77/comm"), "bash\n");
+    const auto program = [this](int pid, int parent, const QByteArray& name, const QByteArray& arguments) {
+        const QString folder = QStringLiteral("proc/%1/").arg(pid);
+        WriteFile(folder + "comm", name + "\n");
+        WriteFile(folder + "stat", QByteArray::number(pid) + " (" + name + ") S " + QByteArray::number(parent) + " 1 1\n");
+        WriteFile(folder + "cmdline", name + '\0' + arguments);
+    };
+    const QByteArray ownConfig = QFile::encodeName(WriteFile(QStringLiteral("session/config"),
+                                                             "output * bg #a0b0c0 solid_color\n"));
+    program(99, 1, "sway", QByteArray("-c\0", 3) + ownConfig + '\0');
+    program(4242, 99, "swaybg", QByteArray("-o\0*\0-i\0", 8) + QFile::encodeName(wall) + QByteArray("\0-m\0stretch\0", 12));
+    program(1000, 98, "swaybg", QByteArray("-o\0*\0-c\0#ffffff\0-m\0solid_color\0", 31));
+    program(77, 1, "bash", {});
     platform::BackdropSession session = Session();
     session.busAddress = QStringLiteral("none");
+    session.swaySocket = m_dir.filePath(QStringLiteral("sway-ipc.0.99.sock"));
+    {
+        DesktopBackdrop backdrop(session);
+        backdrop.Refresh();
+        ASSERT_TRUE(Settled(backdrop));
+        EXPECT_EQ(backdrop.Source(), BackdropSource::Wallpaper);
+        EXPECT_EQ(backdrop.Picture(QRect(16, 10, 1, 1)).GetPixel(0, 0), Rgb(255, 0, 0));
+
+        // Refreshed with nothing changed: no new picture.
+        int changes = 0;
+        QObject::connect(&backdrop, &DesktopBackdrop::PictureChanged, [&] { ++changes; });
+        backdrop.Refresh();
+        ASSERT_TRUE(Settled(backdrop));
+        EXPECT_EQ(changes, 0);
+    }
+    // Without its swaybg: the configuration sway was started with, not the
+    // one in the configuration folder.
+    lmd::test::ClearPath(m_dir.filePath(QStringLiteral("proc/4242/comm")));
     DesktopBackdrop backdrop(session);
     backdrop.Refresh();
     ASSERT_TRUE(Settled(backdrop));
-    EXPECT_EQ(backdrop.Source(), BackdropSource::Wallpaper);
-    EXPECT_EQ(backdrop.Picture(QRect(16, 10, 1, 1)).GetPixel(0, 0), Rgb(255, 0, 0));
-
-    // Refreshed with nothing changed: no new picture.
-    int changes = 0;
-    QObject::connect(&backdrop, &DesktopBackdrop::PictureChanged, [&] { ++changes; });
-    backdrop.Refresh();
-    ASSERT_TRUE(Settled(backdrop));
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(backdrop.Picture(QRect(16, 10, 1, 1)).GetPixel(0, 0), Rgb(0xA0, 0xB0, 0xC0));
 }
 
 } // namespace

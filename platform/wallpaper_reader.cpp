@@ -48,15 +48,18 @@ QStringList CommandLine(const QDir& proc, const QString& pid)
     return arguments;
 }
 
-// A running program's parent's process id (/proc/<pid>/stat: "pid (name) state ppid ..."), or 0.
-qint64 ParentOf(const QDir& proc, const QString& pid)
+// A running program's environment variable, or nothing when it has none or
+// its environment cannot be read (another user's program).
+QByteArray EnvironmentOf(const QDir& proc, const QString& pid, const QByteArray& name)
 {
-    QFile stat(proc.filePath(pid + QStringLiteral("/stat")));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.read(4096);
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
-    return fields.size() >= 2 ? fields[1].toLongLong() : 0;
+    QFile environ(proc.filePath(pid + QStringLiteral("/environ")));
+    if (!environ.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& entry : environ.read(256 * 1024).split('\0')) {
+        if (entry.startsWith(name + '='))
+            return entry.mid(name.size() + 1);
+    }
+    return {};
 }
 
 // The running sway's process id, from its IPC socket's name
@@ -67,9 +70,10 @@ qint64 SwayProcess(const QString& swaySocket)
     return parts.size() == 4 && parts[0] == QLatin1String("sway-ipc") ? parts[2].toLongLong() : 0;
 }
 
-// The arguments of the running swaybg programs of our sway (its children), or
-// where our sway is not known, of our user; one list each, without the name.
-QList<QStringList> RunningSwaybg(const QString& procRoot, qint64 sway)
+// The arguments of the running swaybg programs of our sway (sway starts each
+// with its socket in SWAYSOCK), or where our sway is not known, of our user;
+// one list each, without the name.
+QList<QStringList> RunningSwaybg(const QString& procRoot, const QString& swaySocket)
 {
     QList<QStringList> found;
     const QDir proc(procRoot);
@@ -81,8 +85,9 @@ QList<QStringList> RunningSwaybg(const QString& procRoot, qint64 sway)
         QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
         if (!comm.open(QIODevice::ReadOnly) || comm.read(64).trimmed() != "swaybg")
             continue;
-        const bool ours = sway > 0 ? ParentOf(proc, pid) == sway
-                                   : QFileInfo(proc.filePath(pid)).ownerId() == ::getuid();
+        const bool ours = !swaySocket.isEmpty()
+                              ? EnvironmentOf(proc, pid, "SWAYSOCK") == QFile::encodeName(swaySocket)
+                              : QFileInfo(proc.filePath(pid)).ownerId() == ::getuid();
         const QStringList arguments = CommandLine(proc, pid);
         if (ours && !arguments.isEmpty())
             found << arguments.mid(1);
@@ -147,7 +152,11 @@ void WallpaperReader::Start()
         QMetaObject::invokeMethod(this, [this, choices = std::move(choices)] { Finish(choices); },
                                   Qt::QueuedConnection);
     };
-    switch (DesktopNamed(m_session.desktop)) {
+    WallpaperDesktop desktop = DesktopNamed(m_session.desktop);
+    // sway leaves XDG_CURRENT_DESKTOP alone where nothing sets it; its socket names it.
+    if (desktop == WallpaperDesktop::Unknown && !m_session.swaySocket.isEmpty())
+        desktop = WallpaperDesktop::Sway;
+    switch (desktop) {
     case WallpaperDesktop::Gnome:
         ReadGnome();
         return;
@@ -196,7 +205,7 @@ WallpaperChoices WallpaperReader::ReadSway() const
     // What runs is what shows: a running swaybg's arguments first.
     const qint64 sway = SwayProcess(m_session.swaySocket);
     WallpaperChoices running;
-    for (const QStringList& arguments : RunningSwaybg(m_session.procRoot, sway)) {
+    for (const QStringList& arguments : RunningSwaybg(m_session.procRoot, m_session.swaySocket)) {
         for (WallpaperChoice& choice : SwaybgWallpaper(arguments))
             running.push_back(std::move(choice));
     }

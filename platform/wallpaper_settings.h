@@ -10,7 +10,7 @@
 //    wallpaper of each desktop containment (Image, FillMode, Color), per screen;
 //  - Xfce: the xfce4-desktop channel's file (xfce-perchannel-xml), per monitor;
 //  - sway: the command line (-o/-i/-m/-c) of the swaybg that the session's
-//    sway runs (SWAYSOCK names its process), else the configuration's
+//    sway runs (the one whose SWAYSOCK is ours), else the configuration's
 //    `output <name|*> bg <file> <mode> [colour]` lines (one level of
 //    `include`; ~, $HOME and quotes in paths): the file sway was started with
 //    (-c), or the first it reads of its own.

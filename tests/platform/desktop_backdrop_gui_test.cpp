@@ -425,23 +425,27 @@ TEST_F(DesktopBackdropTest, TheWallpaperTheDesktopsSettingsName)
 TEST_F(DesktopBackdropTest, WhatTheSessionsSwayShows)
 {
     // The session's sway is process 99 (its socket's name says so). Its
-    // swaybg names a picture; the swaybg of another sway (listed first), white.
+    // swaybg (which has its socket in SWAYSOCK) names a picture; the swaybg
+    // of another sway (listed first), white.
     const QString wall = WriteFile(QStringLiteral("pics/wall.png"), Screenshot());
-    const auto program = [this](int pid, int parent, const QByteArray& name, const QByteArray& arguments) {
+    const QString socket = m_dir.filePath(QStringLiteral("sway-ipc.0.99.sock"));
+    const QString otherSocket = m_dir.filePath(QStringLiteral("sway-ipc.0.98.sock"));
+    const auto program = [this](int pid, const QString& swaySocket, const QByteArray& name, const QByteArray& arguments) {
         const QString folder = QStringLiteral("proc/%1/").arg(pid);
         WriteFile(folder + "comm", name + "\n");
-        WriteFile(folder + "stat", QByteArray::number(pid) + " (" + name + ") S " + QByteArray::number(parent) + " 1 1\n");
+        WriteFile(folder + "environ", QByteArray("HOME=/x") + '\0' + "SWAYSOCK=" + QFile::encodeName(swaySocket) + '\0'
+                                          + "WAYLAND_SOCKET=15" + '\0');
         WriteFile(folder + "cmdline", name + '\0' + arguments);
     };
     const QByteArray ownConfig = QFile::encodeName(WriteFile(QStringLiteral("session/config"),
                                                              "output * bg #a0b0c0 solid_color\n"));
-    program(99, 1, "sway", QByteArray("-c\0", 3) + ownConfig + '\0');
-    program(4242, 99, "swaybg", QByteArray("-o\0*\0-i\0", 8) + QFile::encodeName(wall) + QByteArray("\0-m\0stretch\0", 12));
-    program(1000, 98, "swaybg", QByteArray("-o\0*\0-c\0#ffffff\0-m\0solid_color\0", 31));
-    program(77, 1, "bash", {});
+    program(99, {}, "sway", QByteArray("-c\0", 3) + ownConfig + '\0');
+    program(4242, socket, "swaybg", QByteArray("-o\0*\0-i\0", 8) + QFile::encodeName(wall) + QByteArray("\0-m\0stretch\0", 12));
+    program(1000, otherSocket, "swaybg", QByteArray("-o\0*\0-c\0#ffffff\0-m\0solid_color\0", 31));
+    program(77, socket, "bash", {});
     platform::BackdropSession session = Session();
     session.busAddress = QStringLiteral("none");
-    session.swaySocket = m_dir.filePath(QStringLiteral("sway-ipc.0.99.sock"));
+    session.swaySocket = socket;
     {
         DesktopBackdrop backdrop(session);
         backdrop.Refresh();

@@ -4,6 +4,7 @@
 // the clock's pixels are away exactly while a screenshot may be taken.
 #include "platform/desktop_backdrop.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/private_bus.h"
 
 #include <QBuffer>
 #include <QDBusConnection>
@@ -41,29 +42,6 @@ enum class Portal
     NamesAFifo,   // response 0 with the uri of a FIFO nobody writes
     NamesNoFile,  // response 0 without a uri
     IsNotThere,   // nobody owns the portal's name
-};
-
-// A dbus-daemon of our own: the session bus of these tests.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (m_daemon.waitForStarted() && QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 10000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    const QString& Address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
 };
 
 // The desktop portal's Screenshot interface, as the test's case asks it to answer.
@@ -220,7 +198,7 @@ protected:
         return QTest::qWaitFor([&] { return !backdrop.Busy(); }, 10000);
     }
 
-    PrivateBus m_bus;
+    lmd::test::PrivateBus m_bus;
     QTemporaryDir m_dir;
     QDBusConnection m_portalBus{QString()};
     std::unique_ptr<FakePortal> m_portal;

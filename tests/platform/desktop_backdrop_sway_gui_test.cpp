@@ -5,6 +5,7 @@
 #include "platform/desktop_backdrop.h"
 #include "platform/session.h"
 #include "tests/support/foreign_window.h"
+#include "tests/support/private_bus.h"
 
 #include <QDir>
 #include <QPainter>
@@ -30,8 +31,8 @@ bool InTheSwaySession()
     return qEnvironmentVariable("LMD_TEST_DESKTOP") == QLatin1String("sway");
 }
 
-// The programs the desktop portal needs, on a session bus of their own: the
-// bus, PipeWire (the wlroots backend will not start without it), the backend
+// The programs the desktop portal needs, on a session bus of their own:
+// PipeWire (the wlroots backend will not start without it), the backend
 // and the portal itself. Stopped in the reverse order.
 class PortalServices
 {
@@ -43,12 +44,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
-        QProcess& bus = Start(environment, QStringLiteral("dbus-daemon"),
-                              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000))
+        if (m_bus.Address().isEmpty())
             return;
-        m_address = QString::fromUtf8(bus.readLine()).trimmed();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.Address());
         Start(environment, QStringLiteral("pipewire"), {});
         Start(environment, QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr"), {});
         Start(environment, QStringLiteral("/usr/libexec/xdg-desktop-portal"), {});
@@ -63,7 +61,7 @@ public:
             }
         }
     }
-    const QString& Address() const { return m_address; }
+    const QString& Address() const { return m_bus.Address(); }
 
 private:
     QProcess& Start(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
@@ -75,9 +73,9 @@ private:
         return process;
     }
 
+    lmd::test::PrivateBus m_bus;
     QTemporaryDir m_runtime;
     std::vector<std::unique_ptr<QProcess>> m_programs;
-    QString m_address;
 };
 
 // A window that stands for the clock: green, or with the hook's call no

@@ -73,9 +73,9 @@ QImage TranslucentPicture(const QImage& picture, const QRegion& shown, double op
                     to[x] = pixel;
                     continue;
                 }
-                // Each byte scaled alike: a premultiplied pixel stays one.
-                const std::uint32_t redBlue = ((pixel & 0x00FF00FFu) * scale >> 8) & 0x00FF00FFu;
-                const std::uint32_t alphaGreen = ((pixel >> 8 & 0x00FF00FFu) * scale) & 0xFF00FF00u;
+                // Each byte scaled alike, rounded: a premultiplied pixel stays one.
+                const std::uint32_t redBlue = (((pixel & 0x00FF00FFu) * scale + 0x00800080u) >> 8) & 0x00FF00FFu;
+                const std::uint32_t alphaGreen = ((pixel >> 8 & 0x00FF00FFu) * scale + 0x00800080u) & 0xFF00FF00u;
                 to[x] = alphaGreen | redBlue;
             }
         }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -60,6 +62,41 @@ TEST(ChangedBandsTest, NothingForPicturesItCannotCompare)
     };
     for (const auto& [before, after] : pairs)
         EXPECT_TRUE(platform::ChangedBands(before, after, QRect(0, 0, 20, 20)).empty());
+}
+
+} // namespace
+
+namespace {
+
+// What a window with alpha is sent of a pixel: nothing where the picture is
+// see-through or outside the window's shape, the pixel as it stands elsewhere,
+// every byte scaled by the window's opacity.
+TEST(TranslucentPictureTest, AlphaShapeAndOpacityGoIntoThePixels)
+{
+    const QRegion round(0, 0, 4, 4, QRegion::Ellipse);
+    const struct
+    {
+        const char* what;
+        QRgb pixel;
+        QRegion shown;
+        double opacity;
+        QPoint at;
+        QRgb sent;
+    } cases[] = {
+        {"opaque", 0xFF123456, {}, 1.0, {1, 1}, 0xFF123456},
+        {"see-through, with the backdrop's colour", 0x00123456, {}, 1.0, {1, 1}, 0},
+        {"blended over transparent black", 0x80402010, {}, 1.0, {1, 1}, 0x80402010},
+        {"outside the shape", 0xFF123456, round, 1.0, {0, 0}, 0},
+        {"inside the shape", 0xFF123456, round, 1.0, {2, 2}, 0xFF123456},
+        {"half opacity", 0xFF806040, {}, 0.5, {1, 1}, 0x80403020},
+        {"no opacity", 0xFF806040, {}, 0.0, {1, 1}, 0},
+    };
+    for (const auto& c : cases) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        std::fill_n(reinterpret_cast<QRgb*>(picture.bits()), 16, c.pixel); // RGB32's fill would make it opaque
+        const QImage sent = platform::TranslucentPicture(picture, c.shown, c.opacity);
+        EXPECT_EQ(reinterpret_cast<const QRgb*>(sent.constScanLine(c.at.y()))[c.at.x()], c.sent) << c.what;
+    }
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+// The clock in a Wayland session, through XWayland (the test desktop "sway"):
+// round and see-through where the compositor shows the desktop behind it live,
+// at its place, and reached by the pointer. Seen as the compositor shows the
+// screen (grim), since XWayland's root window holds nothing of it. On an X11
+// desktop these tests have nothing to look at and are skipped.
+// The settings dialog before the fixture, whose Xlib macros clash with its names.
+#include "settings/settings_dialog.h"
+#include "tests/app/clock_window_fixture.h"
+#include "tests/support/screens.h"
+#include "tests/support/shown_windows.h"
+#include "platform/session.h"
+#include "tests/support/wayland_screen.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace lmd::test {
+namespace {
+
+// The patterned backdrop as a window that stands where it asks to, as the
+// clock does there.
+class PlacedBackdrop : public Backdrop
+{
+public:
+    explicit PlacedBackdrop(const QRect& rect) : Backdrop(rect)
+    {
+        setWindowFlag(Qt::X11BypassWindowManagerHint);
+        setGeometry(rect);
+    }
+};
+
+bool ShowsPattern(const QImage& screen, QPoint at)
+{
+    return screen.rect().contains(at) && (screen.pixel(at) & 0xFFFFFF) == (Pattern(at.x(), at.y()) & 0xFFFFFF);
+}
+
+class WaylandClockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!platform::IsWaylandSession() || platform::DesktopPixelsReadable())
+            GTEST_SKIP() << "not a Wayland session through XWayland";
+        ASSERT_TRUE(folder.isValid());
+        AppSettings& settings = BareClockSettings(folder, kPlace.x(), kPlace.y());
+        settings.Frame = true; // the ring, drawn over the see-through face
+        backdrop.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShowsPattern(WaylandScreen(), {100, 100}); }, 10000));
+        clock = std::make_unique<CLumidial>();
+        ASSERT_TRUE(clock->Create());
+        clock->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(clock.get()));
+    }
+
+    void TearDown() override
+    {
+        clock.reset();
+        platform::paths::SetExeDirOverride(QString());
+    }
+
+    static constexpr QPoint kPlace{500, 300};
+    QTemporaryDir folder;
+    PlacedBackdrop backdrop{QRect(0, 0, 900, 700)};
+    std::unique_ptr<CLumidial> clock;
+};
+
+// The window stands at its place; outside the ring the compositor shows what
+// lies behind (its corners too, though it may not draw the X shape), and so
+// does the face inside the ring, in place; the ring is drawn over it.
+TEST_F(WaylandClockTest, RoundSeeThroughClockAtItsPlace)
+{
+    EXPECT_EQ(ScreenPosition(*clock), kPlace);
+    const QRect area(kPlace, clock->size());
+    QImage screen;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            screen = WaylandScreen();
+            return !screen.isNull() && !ShowsPattern(screen, area.center() + QPoint(0, area.height() / 2 - 8));
+        },
+        10000))
+        << "no ring drawn at the clock's place";
+    SaveScreen(screen.copy(area.adjusted(-20, -20, 20, 20)), "wayland_clock");
+    const struct
+    {
+        const char* what;
+        QPoint at;
+    } behind[] = {
+        {"top-left corner", area.topLeft() + QPoint(2, 2)},
+        {"top-right corner", area.topRight() + QPoint(-2, 2)},
+        {"bottom-left corner", area.bottomLeft() + QPoint(2, -2)},
+        {"bottom-right corner", area.bottomRight() + QPoint(-2, -2)},
+        {"face centre", area.center()},
+        {"face left of centre", area.center() + QPoint(-25, 5)},
+        {"face above centre", area.center() + QPoint(3, -30)},
+    };
+    for (const auto& point : behind)
+        EXPECT_TRUE(ShowsPattern(screen, point.at)) << point.what << " shows " << Qt::hex << screen.pixel(point.at);
+}
+
+// A right-click opens the menu at the pointer; a wheel step zooms the clock.
+TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
+{
+    const QPoint centre = clock->geometry().center();
+    ASSERT_TRUE(Click(centre, 3));
+    QMenu* const menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LT((menu->geometry().topLeft() - centre).manhattanLength(), 40);
+    CloseMenu(menu);
+
+    const int zoom = clock->Zoom();
+    ASSERT_TRUE(Click(centre, 4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() > zoom; }, 5000));
+}
+
+// A drag moves the clock on the screen, step by step, and the place saved is
+// where it stands.
+TEST_F(WaylandClockTest, ADragMovesTheClockAndItsPlaceIsKept)
+{
+    const QPoint centre = clock->geometry().center();
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
+                         "mousedown", "1", "sleep", "0.3"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->IsDragging(); }));
+    QPoint place = kPlace;
+    for (const QPoint step : {QPoint(30, 0), QPoint(0, 20), QPoint(-12, 9)}) {
+        ASSERT_TRUE(Xdotool({"mousemove_relative", "--sync", "--", QString::number(step.x()),
+                             QString::number(step.y())}));
+        place += step;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPosition(*clock) == place; })) << place.x() << "," << place.y();
+    }
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock->IsDragging(); }));
+    EXPECT_EQ(clock->geometry().topLeft(), place);
+    // The session's end saves the place where the clock stands.
+    clock->OnEndSession();
+    EXPECT_EQ(QPoint(theApp.AppSettings.StartX, theApp.AppSettings.StartY), place);
+    // The compositor shows the ring at the new place, and the desktop through the face.
+    const QRect area(place, clock->size());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = WaylandScreen();
+            return !ShowsPattern(screen, area.center() + QPoint(0, area.height() / 2 - 8)) &&
+                   ShowsPattern(screen, area.center()) && ShowsPattern(screen, area.topLeft() + QPoint(2, 2));
+        },
+        10000));
+}
+
+// The settings dialog opens from the clock's menu, whole on the screen.
+TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
+{
+    const QPoint centre = clock->geometry().center();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
+        [&] {
+            ASSERT_TRUE(Click(centre, 3));
+            QMenu* const menu = OpenMenu();
+            ASSERT_NE(menu, nullptr);
+            Click(*menu, ID_SETTINGS);
+        },
+        [&](CSettingsDialog& dialog) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().x() << ","
+                                                                << dialog.frameGeometry().y();
+            dialog.reject();
+        }));
+}
+
+} // namespace
+} // namespace lmd::test

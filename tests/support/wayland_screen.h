@@ -1,0 +1,11 @@
+#pragma once
+// The screen of the Wayland test session as its compositor shows it (the X
+// root window of XWayland holds nothing of it): a screenshot by grim over the
+// session's Wayland socket (WAYLAND_DISPLAY). Null off such a session.
+#include <QImage>
+
+namespace lmd::test {
+
+QImage WaylandScreen();
+
+} // namespace lmd::test

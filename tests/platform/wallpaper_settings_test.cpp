@@ -47,18 +47,19 @@ std::string Describe(const WallpaperChoices& choices)
     return text;
 }
 
-// ---- sway's configuration and swaybg's command line ----
-
-struct SwayCase
+// A settings text and what it names.
+struct TextCase
 {
     const char* name;
-    const char* config;
+    const char* text;
     WallpaperChoices expected;
 };
 
+// ---- sway's configuration and swaybg's command line ----
+
 TEST(WallpaperSettingsTest, SwayConfigurationLines)
 {
-    const SwayCase cases[] = {
+    const TextCase cases[] = {
         {"every output", "output * bg /pics/a.png fill\n", {For("*", "/pics/a.png", WallpaperFit::Fill)}},
         {"a named output, a quoted path with ~ and spaces, a fallback colour",
          "output HEADLESS-1 bg \"~/My Pictures/b.jpg\" fit #102030\n",
@@ -86,8 +87,8 @@ TEST(WallpaperSettingsTest, SwayConfigurationLines)
         return path == kHome + "/.config/sway/bg.conf" ? QStringLiteral("output * bg /inc.png fill\ninclude /deeper\n")
                                                        : QStringLiteral("output * bg /deeper.png fill\n");
     };
-    for (const SwayCase& c : cases) {
-        const WallpaperChoices got = platform::SwayWallpaper(QString::fromUtf8(c.config), kHome, readInclude);
+    for (const TextCase& c : cases) {
+        const WallpaperChoices got = platform::SwayWallpaper(QString::fromUtf8(c.text), kHome, readInclude);
         EXPECT_EQ(got, c.expected) << c.name << ": " << Describe(got);
     }
 }
@@ -178,13 +179,6 @@ TEST(WallpaperSettingsTest, GnomeSettings)
 }
 
 // ---- KDE Plasma and Xfce ----
-
-struct TextCase
-{
-    const char* name;
-    const char* text;
-    WallpaperChoices expected;
-};
 
 TEST(WallpaperSettingsTest, KdePlasmaAppletsFile)
 {

@@ -7,6 +7,8 @@
 #include "tests/support/foreign_window.h"
 #include "tests/support/private_bus.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
@@ -48,8 +50,19 @@ public:
             return;
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.Address());
         Start(environment, QStringLiteral("pipewire"), {});
+        // The portal offers a screenshot only when its backend is on the bus
+        // as it starts: one after the other, each once its name is there.
+        QDBusConnection bus = QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("portal-services"));
+        const auto named = [&bus](const char* name) {
+            return QTest::qWaitFor(
+                [&] { return bus.interface()->isServiceRegistered(QString::fromLatin1(name)).value(); }, 20000);
+        };
         Start(environment, QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr"), {});
-        Start(environment, QStringLiteral("/usr/libexec/xdg-desktop-portal"), {});
+        if (named("org.freedesktop.impl.portal.desktop.wlr")) {
+            Start(environment, QStringLiteral("/usr/libexec/xdg-desktop-portal"), {});
+            m_ready = named("org.freedesktop.portal.Desktop");
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal-services"));
     }
     ~PortalServices()
     {
@@ -62,6 +75,8 @@ public:
         }
     }
     const QString& Address() const { return m_bus.Address(); }
+    // Whether the portal and its backend are on the bus.
+    bool Ready() const { return m_ready; }
 
 private:
     QProcess& Start(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
@@ -76,6 +91,7 @@ private:
     lmd::test::PrivateBus m_bus;
     QTemporaryDir m_runtime;
     std::vector<std::unique_ptr<QProcess>> m_programs;
+    bool m_ready = false;
 };
 
 // A window that stands for the clock: green, or with the hook's call no
@@ -126,7 +142,7 @@ protected:
 TEST_F(DesktopBackdropSwayTest, ThePortalsScreenshotShowsTheDesktopWithoutTheClock)
 {
     PortalServices services;
-    ASSERT_FALSE(services.Address().isEmpty()) << "no session bus for the portal";
+    ASSERT_TRUE(services.Ready()) << "the portal and its wlroots backend did not come on the bus";
     // A mark on the desktop, and over its middle a window that stands for the
     // clock: it must not be in the picture.
     const QRect mark(400, 300, 160, 120);

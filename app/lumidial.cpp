@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
@@ -214,6 +215,8 @@ void CLumidial::AddTrayIcon()
     m_trayIcon->setToolTip(theApp.m_strTitle.left(127));
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
+    if (platform::IsWaylandSession())
+        ExportTrayMenu();
     m_trayIcon->show();
 }
 
@@ -235,7 +238,8 @@ void CLumidial::OnTrayActivated(int reason)
         notify(TRAY_LBUTTONDBLCLK);
         break;
     case QSystemTrayIcon::Context:
-        notify(TRAY_RBUTTONDOWN);
+        if (!m_trayIcon->contextMenu()) // else the tray shows that menu itself
+            notify(TRAY_RBUTTONDOWN);
         break;
     case QSystemTrayIcon::MiddleClick:
         notify(TRAY_MBUTTONDOWN);

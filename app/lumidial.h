@@ -287,7 +287,9 @@ private:
     // Menus, tray and stealth (lumidial_menus.cpp).
     void ShowPopupMenu(QPoint clientPoint);
     void ShowTrayMenu();
+    void ExportTrayMenu();
     void TrackMenu(QMenu& menu, QPoint screenPoint);
+    void ForwardCommands(QMenu& menu);
     void OnStealth();
     void UpdateStealthHole();
     void RestoreWholeClock();
@@ -324,6 +326,7 @@ private:
     std::unique_ptr<QWidget> m_pDemoDlg;
     RssTickers m_rssTickers; // the RSS command's tickers, open or still to be deleted
 
+    std::unique_ptr<QMenu> m_trayMenu; // the tray menu the desktop's bar shows (before the icon: it outlives it)
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 
     // Drag: the press point in the window, the cursor at the previous step, and

@@ -12,6 +12,7 @@
 #include "platform/window_region.h"
 
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -155,24 +156,54 @@ void CLumidial::ShowPopupMenu(QPoint clientPoint)
     TrackMenu(*menu, mapToGlobal(clientPoint));
 }
 
+namespace {
+
+// The tray menu's check marks as the settings stand.
+CheckState TrayCheckMarks(bool stealth)
+{
+    return [stealth](int id) -> std::optional<bool> {
+        return id == ID_STEALTH ? std::optional<bool>(stealth) : std::nullopt;
+    };
+}
+
+} // namespace
+
 void CLumidial::ShowTrayMenu()
 {
-    const bool stealth = Settings().Stealth;
     auto* menu = new QMenu(this); // deleted once it closes
     // Works while a modal dialog keeps the clock itself disabled: the tray
     // menu's exit must always end the program.
     menu->setEnabled(true);
     BuildMenu(*menu, kTrayMenu);
-    SetCheckMarks(*menu, [stealth](int id) -> std::optional<bool> {
-        return id == ID_STEALTH ? std::optional<bool>(stealth) : std::nullopt;
-    });
+    SetCheckMarks(*menu, TrayCheckMarks(Settings().Stealth));
     raise();
     platform::RaiseOwnedWindows(*this);
     activateWindow();
     TrackMenu(*menu, platform::CursorPos());
 }
 
+// In a Wayland session the tray is the desktop's bar, a StatusNotifierItem
+// host, which shows the tray menu itself: a menu window of ours could not take
+// the pointer there (the bar is no X window). Its commands come as the popup's.
+void CLumidial::ExportTrayMenu()
+{
+    m_trayMenu = std::make_unique<QMenu>();
+    BuildMenu(*m_trayMenu, kTrayMenu);
+    connect(m_trayMenu.get(), &QMenu::aboutToShow, this,
+            [this] { SetCheckMarks(*m_trayMenu, TrayCheckMarks(Settings().Stealth)); });
+    SetCheckMarks(*m_trayMenu, TrayCheckMarks(Settings().Stealth));
+    ForwardCommands(*m_trayMenu);
+    m_trayIcon->setContextMenu(m_trayMenu.get());
+}
+
 void CLumidial::TrackMenu(QMenu& menu, QPoint screenPoint)
+{
+    ForwardCommands(menu);
+    connect(&menu, &QMenu::aboutToHide, &menu, &QObject::deleteLater);
+    menu.popup(screenPoint);
+}
+
+void CLumidial::ForwardCommands(QMenu& menu)
 {
     // The chosen command arrives after the menu has closed, as a posted command would.
     connect(&menu, &QMenu::triggered, this, [this](QAction* action) {
@@ -182,8 +213,6 @@ void CLumidial::TrackMenu(QMenu& menu, QPoint screenPoint)
         QMetaObject::invokeMethod(
             this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
     });
-    connect(&menu, &QMenu::aboutToHide, &menu, &QObject::deleteLater);
-    menu.popup(screenPoint);
 }
 
 // --- stealth -------------------------------------------------------------------------

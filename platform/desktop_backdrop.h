@@ -24,9 +24,12 @@
 // request has ended, however it ends (answer, refusal, time-out, this object
 // destroyed). The clock's window shows no pixels between the two calls.
 #include "platform/surface.h"
+#include "platform/wallpaper_settings.h"
 
 #include <QImage>
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -35,21 +38,18 @@
 
 namespace platform {
 
+class PortalScreenshot;
+class WallpaperReader;
+
 // The plain backdrop where the desktop names no colour: a calm dark grey-blue.
 inline constexpr COLORREF kPlainBackdrop = Rgb(0x3A, 0x44, 0x55);
 
 // The longest the portal may take to answer before it is given up for the run.
 inline constexpr int kPortalAnswerMs = 4000;
+// The longest a settings program (gsettings) may take to answer.
+inline constexpr int kProgramAnswerMs = 3000;
 // The time between hiding the clock's pixels and asking for the screenshot.
 inline constexpr int kShotSettleMs = 100;
-
-// A monitor of the desktop: its output name (as the compositor and the
-// desktop's settings call it) and its place in desktop coordinates.
-struct Monitor
-{
-    QString name;
-    QRect geometry;
-};
 
 // Where the backdrop looks. The defaults are the running session's; tests give
 // their own (a private session bus, fixture settings, fake monitors).
@@ -64,8 +64,17 @@ struct BackdropSession
     // The user's home and configuration folders (HOME, XDG_CONFIG_HOME).
     QString home;
     QString configHome;
+    // sway's IPC socket (SWAYSOCK): its name holds the running sway's process id.
+    QString swaySocket;
     // The monitors, in desktop coordinates; the screens' own when empty.
     std::vector<Monitor> monitors;
+    // Where running programs are listed (a running swaybg), and the system's
+    // configuration folder (sway's own configuration).
+    QString procRoot = QStringLiteral("/proc");
+    QString systemConfig = QStringLiteral("/etc");
+    // The longest the portal and a settings program may take to answer.
+    int portalAnswerMs = kPortalAnswerMs;
+    int programAnswerMs = kProgramAnswerMs;
 
     // The running session's values (environment variables, session bus).
     static BackdropSession Current();
@@ -114,24 +123,30 @@ signals:
     void PictureChanged();
 
 private:
-    class Work;
-    friend class Work;
-
+    void StartPortal();
+    void PortalDone(const QImage& picture);
     void StartWallpaper();
-    void Finish();
-    void Take(QImage desktop, BackdropSource source);
-    void TakeColour(COLORREF colour);
-    QRect DesktopRect() const;
+    void WallpaperDone(const WallpaperChoices& choices);
+    void ShowPixels();
+    void Take(QImage desktop, BackdropSource source, COLORREF plain);
     std::vector<Monitor> Monitors() const;
 
     BackdropSession m_session;
+    QString m_busName; // our own connection to a bus given by address
     ShotHook m_shotHook;
+    bool m_pixelsAway = false;
     bool m_portalUsable = true;
-    QImage m_picture; // the whole desktop, its top-left at DesktopRect().topLeft() when taken
-    QRect m_pictureRect;
+    QImage m_picture; // the whole desktop, its top-left at m_pictureAt
+    QPoint m_pictureAt;
     COLORREF m_plain = kPlainBackdrop;
     BackdropSource m_source = BackdropSource::Plain;
-    std::unique_ptr<Work> m_work; // the refresh under way, if any
+    // The refresh under way (children of this object, so they go with it).
+    QPointer<PortalScreenshot> m_portal;
+    QPointer<WallpaperReader> m_wallpaper;
+    // The wallpaper last laid out, so that an unchanged one is not read again.
+    WallpaperChoices m_laidOut;
+    std::vector<Monitor> m_laidOutOn;
+    QList<QDateTime> m_laidOutStamps;
 };
 
 } // namespace platform

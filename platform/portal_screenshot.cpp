@@ -1,0 +1,129 @@
+#include "platform/portal_screenshot.h"
+
+#include "platform/run_time_files.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// The Request path the portal makes for our handle token: the sender's unique
+// name without its ':' and with '.' as '_'. Listening there before the call
+// goes out means an answer that comes at once is not missed.
+QString RequestPath(const QDBusConnection& bus, const QString& token)
+{
+    QString sender = bus.baseService();
+    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+} // namespace
+
+PortalScreenshot::PortalScreenshot(QDBusConnection bus, int answerMs, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus))
+{
+    m_answerTimer.setSingleShot(true);
+    m_answerTimer.setInterval(answerMs);
+    connect(&m_answerTimer, &QTimer::timeout, this,
+            [this] { End({}, QStringLiteral("it gave no answer in %1 ms").arg(m_answerTimer.interval())); });
+}
+
+PortalScreenshot::~PortalScreenshot()
+{
+    StopListening();
+}
+
+void PortalScreenshot::Start()
+{
+    if (!m_bus.isConnected()) {
+        QMetaObject::invokeMethod(
+            this, [this] { End({}, QStringLiteral("there is no session bus")); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString token = QStringLiteral("lumidial%1").arg(QRandomGenerator::global()->generate());
+    Listen(RequestPath(m_bus, token));
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+                                                       QStringLiteral("org.freedesktop.portal.Screenshot"),
+                                                       QStringLiteral("Screenshot"));
+    call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
+    m_answerTimer.start();
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_answerTimer.interval()), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+        if (m_ended)
+            return;
+        if (reply.isError()) {
+            End({}, reply.error().message());
+            return;
+        }
+        // An older portal may name a Request path of its own.
+        const QString path = reply.value().path();
+        if (path != m_requestPath) {
+            StopListening();
+            Listen(path);
+        }
+    });
+}
+
+void PortalScreenshot::Listen(const QString& requestPath)
+{
+    m_requestPath = requestPath;
+    m_bus.connect(kPortalService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this,
+                  SLOT(OnResponse(uint, QVariantMap)));
+}
+
+void PortalScreenshot::StopListening()
+{
+    if (m_requestPath.isEmpty())
+        return;
+    m_bus.disconnect(kPortalService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this,
+                     SLOT(OnResponse(uint, QVariantMap)));
+    m_requestPath.clear();
+}
+
+void PortalScreenshot::OnResponse(uint response, const QVariantMap& results)
+{
+    if (m_ended)
+        return;
+    if (response != 0) {
+        End({}, QStringLiteral("it refused (response %1)").arg(response));
+        return;
+    }
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    if (!uri.isLocalFile()) {
+        End({}, QStringLiteral("it named no local file (%1)").arg(uri.toString()));
+        return;
+    }
+    QImage picture = ReadPictureFile(uri.toLocalFile());
+    if (picture.isNull()) {
+        End({}, QStringLiteral("%1 is no picture that can be read").arg(uri.toLocalFile()));
+        return;
+    }
+    End(std::move(picture), {});
+}
+
+void PortalScreenshot::End(QImage picture, const QString& why)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_answerTimer.stop();
+    StopListening();
+    if (!why.isEmpty())
+        qWarning("Lumidial: the desktop portal's screenshot is not used: %s", qPrintable(why));
+    emit Done(std::move(picture));
+}
+
+} // namespace platform

@@ -634,4 +634,137 @@ TEST_F(ClockMenuTest, StealthHoleSizeFollowsTheZoom)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.HoleRegion().isEmpty(); }));
 }
 
+// Stealth mode on the test desktops: where the hole is when it starts, and
+// how Control holds it.
+class ClockStealthTest : public ClockMenuTest
+{
+protected:
+    // The pointer onto the clock's centre (returned), the clock shown over the
+    // window that counts clicks, stealth mode still off.
+    QPoint ShowClockUnderThePointer()
+    {
+        target.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&target));
+        const QPoint centre = ShowClock().geometry().center();
+        EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+        return centre;
+    }
+
+    // Whether the hole is around the point of the screen, in the X server's
+    // input shape too, so that a click there passes through.
+    bool HoleAt(QPoint point) const
+    {
+        const QPoint at = point - clock->geometry().topLeft();
+        return clock->HoleRegion().contains(at) &&
+               ShapeRegion(*clock, XShape::Input) == clock->WindowRegion();
+    }
+
+    // A right click where the pointer is reaches the window beneath, and no
+    // menu opens.
+    void ExpectRightClickPassesThrough()
+    {
+        const int before = target.clicks;
+        ASSERT_TRUE(Xdotool({"click", "3"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return target.clicks == before + 1; }));
+        if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ADD_FAILURE() << "the clock's menu opened";
+            CloseMenu(menu);
+        }
+    }
+};
+
+// Releases Control on the test display when it goes, whatever the test did.
+struct ControlHeld
+{
+    ControlHeld() { EXPECT_TRUE(Xdotool({"keydown", "Control_L"})); }
+    ~ControlHeld() { EXPECT_TRUE(Xdotool({"keyup", "Control_L"})); }
+    ControlHeld(const ControlHeld&) = delete;
+    ControlHeld& operator=(const ControlHeld&) = delete;
+};
+
+// Stealth switched on from the clock's own menu, with the hint: as the hint
+// closes, the hole is around the pointer, whether it has moved back onto the
+// clock since or rests there (the hint answered with the keyboard), and the
+// first click on the clock passes through.
+TEST_F(ClockStealthTest, TheHoleIsAtThePointerAsTheHintCloses)
+{
+    struct Case
+    {
+        const char* what;
+        bool okByKeyboard;
+    };
+    for (const Case& c : {Case{"OK clicked", false}, Case{"OK by the keyboard", true}}) {
+        SCOPED_TRACE(c.what);
+        CHintDlg::SetSuppressed(false);
+        const QPoint centre = ShowClockUnderThePointer();
+        const auto open = [&] {
+            ASSERT_TRUE(Xdotool({"click", "3"}));
+            QMenu* menu = OpenMenu();
+            ASSERT_NE(menu, nullptr);
+            QAction* stealth = FindAction(*menu, ID_STEALTH);
+            ASSERT_NE(stealth, nullptr);
+            ASSERT_TRUE(Click(menu->mapToGlobal(menu->actionGeometry(stealth).center())));
+        };
+        const auto answer = [&](CHintDlg& hint) {
+            auto* ok = hint.Controls().ItemAs<QPushButton>(1);
+            ASSERT_NE(ok, nullptr);
+            if (c.okByKeyboard) {
+                // The pointer on the clock (under the hint, or beside it) while the
+                // hint is up: the clock sees none of it.
+                ASSERT_TRUE(
+                    Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+                QTest::keyClick(&hint, Qt::Key_Return);
+            } else {
+                ASSERT_TRUE(Click(ok->mapToGlobal(ok->rect().center())));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }));
+        };
+        ASSERT_TRUE(WithShownDialog<CHintDlg>(open, answer));
+        ASSERT_TRUE(theApp.AppSettings.Stealth);
+
+        ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+        ExpectRightClickPassesThrough();
+
+        clock->OnCommand(ID_STEALTH);
+        EXPECT_FALSE(theApp.AppSettings.Stealth);
+        EXPECT_EQ(clock->WindowRegion(), clock->EllipseRegion());
+    }
+}
+
+// With Control held the hole stays where it is while the pointer moves in it
+// and rests there (the hole is looked at again every few milliseconds): steps
+// that a following hole would take along lead out of it onto the clock, where
+// a right click opens the clock's menu. Without Control the hole follows again.
+TEST_F(ClockStealthTest, ControlHeldKeepsTheHoleWhereItIs)
+{
+    const QPoint centre = ShowClockInStealth();
+    CLumidial& window = *clock;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+    const QRegion hole = window.HoleRegion();
+    const auto to = [&](int dx) {
+        return Xdotool({"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
+    };
+    {
+        const ControlHeld control;
+        // 26 pixels is half the hole's side at this zoom; the clock reaches 65
+        // pixels from its centre.
+        for (const int dx : {12, 24, 36, 48}) {
+            ASSERT_TRUE(to(dx));
+            EXPECT_FALSE(QTest::qWaitFor([&] { return window.HoleRegion() != hole; }, 200)) << dx;
+        }
+        ASSERT_TRUE(Xdotool({"click", "3"}));
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        CloseMenu(menu);
+        EXPECT_EQ(target.clicks, 0);
+    }
+    ASSERT_TRUE(to(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+    ASSERT_TRUE(to(12));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre + QPoint(12, 0)) && !HoleAt(centre - QPoint(20, 0)); }));
+    ExpectRightClickPassesThrough();
+    window.OnCommand(ID_STEALTH);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/window_scale.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -639,14 +640,25 @@ TEST_F(ClockMenuTest, StealthHoleSizeFollowsTheZoom)
 class ClockStealthTest : public ClockMenuTest
 {
 protected:
-    // The pointer onto the clock's centre (returned), the clock shown over the
-    // window that counts clicks, stealth mode still off.
+    // The pointer to the point of the screen (xdotool's wait for the move
+    // would not end were it there already).
+    static void PointerTo(QPoint point)
+    {
+        if (QCursor::pos() != point)
+            EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())}));
+    }
+
+    // The clock shown over the window that counts clicks, stealth mode still
+    // off, and the pointer brought from off the clock onto its centre
+    // (returned), where the clock has seen it.
     QPoint ShowClockUnderThePointer()
     {
         target.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&target));
+        PointerTo(QPoint(700, 600));
         const QPoint centre = ShowClock().geometry().center();
-        EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+        PointerTo(centre);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clock->underMouse(); }));
         return centre;
     }
 
@@ -711,8 +723,7 @@ TEST_F(ClockStealthTest, TheHoleIsAtThePointerAsTheHintCloses)
             if (c.okByKeyboard) {
                 // The pointer on the clock (under the hint, or beside it) while the
                 // hint is up: the clock sees none of it.
-                ASSERT_TRUE(
-                    Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+                PointerTo(centre);
                 QTest::keyClick(&hint, Qt::Key_Return);
             } else {
                 ASSERT_TRUE(Click(ok->mapToGlobal(ok->rect().center())));
@@ -722,7 +733,7 @@ TEST_F(ClockStealthTest, TheHoleIsAtThePointerAsTheHintCloses)
         ASSERT_TRUE(WithShownDialog<CHintDlg>(open, answer));
         ASSERT_TRUE(theApp.AppSettings.Stealth);
 
-        ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+        PointerTo(centre);
         EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
         ExpectRightClickPassesThrough();
 

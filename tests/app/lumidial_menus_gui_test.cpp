@@ -694,47 +694,64 @@ struct ControlHeld
     ControlHeld& operator=(const ControlHeld&) = delete;
 };
 
-// Stealth switched on from the clock's own menu, with the hint: as the hint
-// closes, the hole is around the pointer, whether it has moved back onto the
-// clock since or rests there (the hint answered with the keyboard), and the
-// first click on the clock passes through.
-TEST_F(ClockStealthTest, TheHoleIsAtThePointerAsTheHintCloses)
+// Stealth switched on over the clock: the hole is around the pointer from that
+// moment, whether the pointer moves again or not, and the first click on the
+// clock passes through. From the clock's own menu, with the hint answered by a
+// click on OK (the pointer then back onto the clock) or by the keyboard (the
+// pointer resting on the clock under or beside the hint, unseen by the clock
+// meanwhile); and by the command itself, with a click at once, before the
+// program has looked at anything else.
+TEST_F(ClockStealthTest, TheHoleIsAtThePointerAsStealthStarts)
 {
+    enum class Start
+    {
+        HintOkClicked,
+        HintOkByKeyboard,
+        CommandThenClickAtOnce,
+    };
     struct Case
     {
         const char* what;
-        bool okByKeyboard;
+        Start start;
     };
-    for (const Case& c : {Case{"OK clicked", false}, Case{"OK by the keyboard", true}}) {
+    const Case cases[] = {
+        {"hint OK clicked", Start::HintOkClicked},
+        {"hint OK by the keyboard", Start::HintOkByKeyboard},
+        {"command, click at once", Start::CommandThenClickAtOnce},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CHintDlg::SetSuppressed(false);
         const QPoint centre = ShowClockUnderThePointer();
-        const auto open = [&] {
-            ASSERT_TRUE(Xdotool({"click", "3"}));
-            QMenu* menu = OpenMenu();
-            ASSERT_NE(menu, nullptr);
-            QAction* stealth = FindAction(*menu, ID_STEALTH);
-            ASSERT_NE(stealth, nullptr);
-            ASSERT_TRUE(Click(menu->mapToGlobal(menu->actionGeometry(stealth).center())));
-        };
-        const auto answer = [&](CHintDlg& hint) {
-            auto* ok = hint.Controls().ItemAs<QPushButton>(1);
-            ASSERT_NE(ok, nullptr);
-            if (c.okByKeyboard) {
-                // The pointer on the clock (under the hint, or beside it) while the
-                // hint is up: the clock sees none of it.
-                PointerTo(centre);
-                QTest::keyClick(&hint, Qt::Key_Return);
-            } else {
-                ASSERT_TRUE(Click(ok->mapToGlobal(ok->rect().center())));
-            }
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }));
-        };
-        ASSERT_TRUE(WithShownDialog<CHintDlg>(open, answer));
-        ASSERT_TRUE(theApp.AppSettings.Stealth);
-
-        PointerTo(centre);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+        if (c.start == Start::CommandThenClickAtOnce) {
+            CHintDlg::SetSuppressed(true);
+            clock->OnCommand(ID_STEALTH);
+            ASSERT_TRUE(theApp.AppSettings.Stealth);
+        } else {
+            const auto open = [&] {
+                ASSERT_TRUE(Xdotool({"click", "3"}));
+                QMenu* menu = OpenMenu();
+                ASSERT_NE(menu, nullptr);
+                QAction* stealth = FindAction(*menu, ID_STEALTH);
+                ASSERT_NE(stealth, nullptr);
+                ASSERT_TRUE(Click(menu->mapToGlobal(menu->actionGeometry(stealth).center())));
+            };
+            const auto answer = [&](CHintDlg& hint) {
+                auto* ok = hint.Controls().ItemAs<QPushButton>(1);
+                ASSERT_NE(ok, nullptr);
+                if (c.start == Start::HintOkByKeyboard) {
+                    PointerTo(centre);
+                    QTest::keyClick(&hint, Qt::Key_Return);
+                } else {
+                    ASSERT_TRUE(Click(ok->mapToGlobal(ok->rect().center())));
+                }
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }));
+            };
+            ASSERT_TRUE(WithShownDialog<CHintDlg>(open, answer));
+            ASSERT_TRUE(theApp.AppSettings.Stealth);
+            PointerTo(centre);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+        }
         ExpectRightClickPassesThrough();
 
         clock->OnCommand(ID_STEALTH);

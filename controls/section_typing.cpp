@@ -55,10 +55,10 @@ bool SectionTyping::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
-        // After the field has placed its cursor (and so its current section)
-        // where the pointer was pressed.
+        // The press has placed the field's cursor, and so its current section,
+        // where the pointer was.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && watched != &m_field)
-            QMetaObject::invokeMethod(this, [this] { StartEntry(); }, Qt::QueuedConnection);
+            StartEntry();
         break;
     case QEvent::KeyPress: {
         auto& key = static_cast<QKeyEvent&>(*event);

@@ -3,6 +3,7 @@
 // a single digit stays after a pause or a click elsewhere, and digits out of
 // range are refused.
 #include "controls/section_typing.h"
+#include "tests/support/date_time_input.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -14,6 +15,8 @@
 #include <memory>
 
 namespace {
+
+using lmd::test::ClickSection;
 
 // A window with a time field, a date field and a plain text box to click into.
 class SectionTypingTest : public ::testing::Test
@@ -33,21 +36,6 @@ protected:
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-
-    // A click on a section of the field (0 the first), in the middle of its
-    // digits, where the field's own text cursor lands inside the section.
-    static void ClickSection(QDateTimeEdit& field, int section)
-    {
-        QLineEdit* line = field.findChild<QLineEdit*>();
-        ASSERT_NE(line, nullptr);
-        const int inside = 3 * section + 1; // "HH:mm", "MM/dd": two digits and a separator each
-        int x = 0;
-        while (x < line->width() && line->cursorPositionAt(QPoint(x, line->height() / 2)) != inside)
-            ++x;
-        ASSERT_LT(x, line->width());
-        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus() && line->hasSelectedText(); }));
     }
 
     // Typed at the focused widget, key by key, as the keyboard does.

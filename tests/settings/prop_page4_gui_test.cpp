@@ -7,8 +7,10 @@
 #include "settings/prop_page4.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/color_dialog_input.h"
+#include "tests/support/date_time_input.h"
 #include "tests/support/screens.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -148,6 +150,33 @@ TEST_F(PropPage4Test, EditsGoIntoTheAlarm)
     EXPECT_EQ(Alarm(3).AlarmMsg, "tea");
     EXPECT_EQ(edit->toPlainText(), "tea");
     EXPECT_TRUE(mainWindow.Messages().empty());
+}
+
+// Digits typed after a click on a section of an alarm's time or date go into
+// that section and on into the next, and into the alarm.
+TEST_F(PropPage4Test, TypedDigitsGoWhereTheFieldWasClicked)
+{
+    Open();
+    auto* time = Row<QTimeEdit>(CPropPage4::IDC_TIME, 1);
+    ClickSection(*time, 0);
+    QTest::keyClicks(QApplication::focusWidget(), "0448");
+    EXPECT_EQ(Alarm(1).Hour, 4);
+    EXPECT_EQ(Alarm(1).Minute, 48);
+    ClickSection(*time, 1);
+    QTest::keyClicks(QApplication::focusWidget(), "30");
+    EXPECT_EQ(Alarm(1).Hour, 4);
+    EXPECT_EQ(Alarm(1).Minute, 30);
+
+    auto* date = Row<QDateEdit>(CPropPage4::IDC_DATE, 1); // "日付指定"
+    ASSERT_TRUE(date->isEnabled());
+    ClickSection(*date, 0);
+    QTest::keyClicks(QApplication::focusWidget(), "0315");
+    EXPECT_EQ(Alarm(1).Month, 3);
+    EXPECT_EQ(Alarm(1).Day, 15);
+    ClickSection(*date, 1);
+    QTest::keyClicks(QApplication::focusWidget(), "09");
+    EXPECT_EQ(Alarm(1).Month, 3);
+    EXPECT_EQ(Alarm(1).Day, 9);
 }
 
 // The colour button asks for a colour starting at the alarm's; a chosen one

@@ -13,8 +13,8 @@
 #include "tests/support/window_scale.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -645,7 +645,8 @@ protected:
     static void PointerTo(QPoint point)
     {
         if (QCursor::pos() != point)
-            EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())}));
+            EXPECT_TRUE(
+                Xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())}));
     }
 
     // The clock shown over the window that counts clicks, stealth mode still
@@ -771,7 +772,8 @@ TEST_F(ClockStealthTest, ControlHeldKeepsTheHoleWhereItIs)
     ASSERT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
     const QRegion hole = window.HoleRegion();
     const auto to = [&](int dx) {
-        return Xdotool({"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
+        return Xdotool(
+            {"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
     };
     {
         const ControlHeld control;
@@ -790,7 +792,8 @@ TEST_F(ClockStealthTest, ControlHeldKeepsTheHoleWhereItIs)
     ASSERT_TRUE(to(0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
     ASSERT_TRUE(to(12));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre + QPoint(12, 0)) && !HoleAt(centre - QPoint(20, 0)); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return HoleAt(centre + QPoint(12, 0)) && !HoleAt(centre - QPoint(20, 0)); }));
     ExpectRightClickPassesThrough();
     window.OnCommand(ID_STEALTH);
 }

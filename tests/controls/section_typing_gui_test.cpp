@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

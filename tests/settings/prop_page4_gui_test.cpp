@@ -157,26 +157,28 @@ TEST_F(PropPage4Test, EditsGoIntoTheAlarm)
 TEST_F(PropPage4Test, TypedDigitsGoWhereTheFieldWasClicked)
 {
     Open();
-    auto* time = Row<QTimeEdit>(CPropPage4::IDC_TIME, 1);
-    ClickSection(*time, 0);
-    QTest::keyClicks(QApplication::focusWidget(), "0448");
-    EXPECT_EQ(Alarm(1).Hour, 4);
-    EXPECT_EQ(Alarm(1).Minute, 48);
-    ClickSection(*time, 1);
-    QTest::keyClicks(QApplication::focusWidget(), "30");
-    EXPECT_EQ(Alarm(1).Hour, 4);
-    EXPECT_EQ(Alarm(1).Minute, 30);
-
-    auto* date = Row<QDateEdit>(CPropPage4::IDC_DATE, 1); // "日付指定"
-    ASSERT_TRUE(date->isEnabled());
-    ClickSection(*date, 0);
-    QTest::keyClicks(QApplication::focusWidget(), "0315");
-    EXPECT_EQ(Alarm(1).Month, 3);
-    EXPECT_EQ(Alarm(1).Day, 15);
-    ClickSection(*date, 1);
-    QTest::keyClicks(QApplication::focusWidget(), "09");
-    EXPECT_EQ(Alarm(1).Month, 3);
-    EXPECT_EQ(Alarm(1).Day, 9);
+    ASSERT_TRUE(Row<QDateEdit>(CPropPage4::IDC_DATE, 1)->isEnabled()); // "日付指定"
+    struct Case
+    {
+        int field; // IDC_TIME or IDC_DATE
+        int section;
+        const char* keys;
+        std::pair<int, int> hourMinute;
+        std::pair<int, int> monthDay;
+    };
+    const Case cases[] = {
+        {CPropPage4::IDC_TIME, 0, "0448", {4, 48}, {12, 24}},
+        {CPropPage4::IDC_TIME, 1, "30", {4, 30}, {12, 24}},
+        {CPropPage4::IDC_DATE, 0, "0315", {4, 30}, {3, 15}},
+        {CPropPage4::IDC_DATE, 1, "09", {4, 30}, {3, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ClickSection(*Row<QDateTimeEdit>(c.field, 1), c.section);
+        QTest::keyClicks(QApplication::focusWidget(), c.keys);
+        EXPECT_EQ(std::pair(Alarm(1).Hour, Alarm(1).Minute), c.hourMinute);
+        EXPECT_EQ(std::pair(Alarm(1).Month, Alarm(1).Day), c.monthDay);
+    }
 }
 
 // The colour button asks for a colour starting at the alarm's; a chosen one

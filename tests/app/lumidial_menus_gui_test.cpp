@@ -135,14 +135,16 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
 };
 
-// Switches the stealth mode on and brings the pointer from off the clock onto
-// its centre (returned), where the hole opens.
+// Switches the stealth mode on with the pointer off the clock (a pointer over
+// the clock has the hole at once) and brings the pointer onto its centre
+// (returned), where the hole opens.
 QPoint OpenStealthHole(CLumidial& window)
 {
+    EXPECT_TRUE(Xdotool({"mousemove", "--sync", "700", "600"}));
     window.OnCommand(ID_STEALTH);
     EXPECT_TRUE(theApp.AppSettings.Stealth);
+    EXPECT_TRUE(window.HoleRegion().isEmpty());
     const QPoint centre = window.geometry().center();
-    EXPECT_TRUE(Xdotool({"mousemove", "--sync", "700", "600"}));
     EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
     return centre;

@@ -229,8 +229,16 @@ void CLumidial::OnStealth()
         CHintDlg::SetSuppressed(hint.m_bCheck);
     }
     settings.Stealth = !settings.Stealth;
-    if (!settings.Stealth)
+    if (!settings.Stealth) {
         RestoreWholeClock();
+        return;
+    }
+    // The pointer may be over the clock already (the menu was opened there, the
+    // hint closed over it) and need not move again: the hole opens around it now,
+    // so that the very next click passes through.
+    const QPoint cursor = platform::CursorPos();
+    if (geometry().contains(cursor))
+        OnPointerOver(mapFromGlobal(cursor));
 }
 
 void CLumidial::UpdateStealthHole()
@@ -271,13 +279,17 @@ void CLumidial::OnMouseLeave()
     if (!m_bTrackLeave)
         return;
     m_bTrackLeave = false;
-    // Still over the clock's square: the pointer is in the hole, which follows it.
-    if (Settings().Stealth && geometry().contains(platform::CursorPos())) {
-        UpdateStealthHole();
-        m_timers.SetTimer(TIMER_LEAVE_REARM, kLeaveRearmMs);
-    } else {
+    if (!Settings().Stealth || !geometry().contains(platform::CursorPos())) {
         RestoreWholeClock();
+        return;
     }
+    // Still over the clock's square: the pointer is in the hole, which follows
+    // it, except while Control is held: then the hole stays where it is, so that
+    // the pointer can move out of it onto the clock. Either way the hole is
+    // looked at again shortly, for as long as the pointer stays in it.
+    if (!platform::IsKeyDown(platform::Key::Control))
+        UpdateStealthHole();
+    m_timers.SetTimer(TIMER_LEAVE_REARM, kLeaveRearmMs);
 }
 
 // --- feed list -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "settings/prop_page4.h"
 
 #include "controls/color_edit.h"
+#include "controls/section_typing.h"
 #include "controls/shade_button_vq.h"
 #include "platform/ui_scale.h"
 #include "settings/choosers.h"
@@ -140,12 +141,14 @@ void CPropPage4::InitRow(int i)
     date.setCalendarPopup(true);
     date.setDate(PickerDate(alarm.Month, alarm.Day));
     date.setEnabled(alarm.NotifyTiming == kDatedTiming);
+    SectionTyping::Attach(date);
     if (alarm.NotifyTiming == kDatedTiming)
         OnDateChanged(i); // a dated alarm keeps the date it shows
 
     QTimeEdit& time = *m_times[At(i)];
     time.setDisplayFormat(QStringLiteral("HH:mm"));
     time.setTime(QTime(alarm.Hour, alarm.Minute));
+    SectionTyping::Attach(time);
 
     CColorEdit& edit = *m_edits[At(i)];
     edit.setReadOnly(false);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -134,14 +135,16 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
 };
 
-// Switches the stealth mode on and brings the pointer from off the clock onto
-// its centre (returned), where the hole opens.
+// Switches the stealth mode on with the pointer off the clock (a pointer over
+// the clock has the hole at once) and brings the pointer onto its centre
+// (returned), where the hole opens.
 QPoint OpenStealthHole(CLumidial& window)
 {
+    EXPECT_TRUE(Xdotool({"mousemove", "--sync", "700", "600"}));
     window.OnCommand(ID_STEALTH);
     EXPECT_TRUE(theApp.AppSettings.Stealth);
+    EXPECT_TRUE(window.HoleRegion().isEmpty());
     const QPoint centre = window.geometry().center();
-    EXPECT_TRUE(Xdotool({"mousemove", "--sync", "700", "600"}));
     EXPECT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.HoleRegion().isEmpty(); }));
     return centre;
@@ -632,6 +635,169 @@ TEST_F(ClockMenuTest, StealthHoleSizeFollowsTheZoom)
     EXPECT_EQ(window.HoleRegion().boundingRect(), QRect(at.x() - 52, at.y() - 52, 104, 104));
     ASSERT_TRUE(Xdotool({"mousemove", "--sync", "800", "650"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.HoleRegion().isEmpty(); }));
+}
+
+// Stealth mode on the test desktops: where the hole is when it starts, and
+// how Control holds it.
+class ClockStealthTest : public ClockMenuTest
+{
+protected:
+    // The pointer to the point of the screen (xdotool's wait for the move
+    // would not end were it there already).
+    static void PointerTo(QPoint point)
+    {
+        if (QCursor::pos() != point)
+            EXPECT_TRUE(
+                Xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())}));
+    }
+
+    // The clock shown over the window that counts clicks, stealth mode still
+    // off, and the pointer brought from off the clock onto its centre
+    // (returned), where the clock has seen it.
+    QPoint ShowClockUnderThePointer()
+    {
+        target.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&target));
+        PointerTo(QPoint(700, 600));
+        const QPoint centre = ShowClock().geometry().center();
+        PointerTo(centre);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clock->underMouse(); }));
+        return centre;
+    }
+
+    // Whether the hole is around the point of the screen, in the X server's
+    // input shape too, so that a click there passes through.
+    bool HoleAt(QPoint point) const
+    {
+        const QPoint at = point - clock->geometry().topLeft();
+        return clock->HoleRegion().contains(at) &&
+               ShapeRegion(*clock, XShape::Input) == clock->WindowRegion();
+    }
+
+    // A right click where the pointer is reaches the window beneath, and no
+    // menu opens.
+    void ExpectRightClickPassesThrough()
+    {
+        const int before = target.clicks;
+        ASSERT_TRUE(Xdotool({"click", "3"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return target.clicks == before + 1; }));
+        if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ADD_FAILURE() << "the clock's menu opened";
+            CloseMenu(menu);
+        }
+    }
+};
+
+// Releases Control on the test display when it goes, whatever the test did.
+struct ControlHeld
+{
+    ControlHeld() { EXPECT_TRUE(Xdotool({"keydown", "Control_L"})); }
+    ~ControlHeld() { EXPECT_TRUE(Xdotool({"keyup", "Control_L"})); }
+    ControlHeld(const ControlHeld&) = delete;
+    ControlHeld& operator=(const ControlHeld&) = delete;
+};
+
+// Stealth switched on over the clock: the hole is around the pointer from that
+// moment, whether the pointer moves again or not, and the first click on the
+// clock passes through. From the clock's own menu, with the hint answered by a
+// click on OK (the pointer then back onto the clock) or by the keyboard (the
+// pointer resting on the clock under or beside the hint, unseen by the clock
+// meanwhile); and by the command itself, with a click at once, before the
+// program has looked at anything else.
+TEST_F(ClockStealthTest, TheHoleIsAtThePointerAsStealthStarts)
+{
+    enum class Start
+    {
+        HintOkClicked,
+        HintOkByKeyboard,
+        CommandThenClickAtOnce,
+    };
+    struct Case
+    {
+        const char* what;
+        Start start;
+    };
+    const Case cases[] = {
+        {"hint OK clicked", Start::HintOkClicked},
+        {"hint OK by the keyboard", Start::HintOkByKeyboard},
+        {"command, click at once", Start::CommandThenClickAtOnce},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHintDlg::SetSuppressed(false);
+        const QPoint centre = ShowClockUnderThePointer();
+        if (c.start == Start::CommandThenClickAtOnce) {
+            CHintDlg::SetSuppressed(true);
+            clock->OnCommand(ID_STEALTH);
+            ASSERT_TRUE(theApp.AppSettings.Stealth);
+        } else {
+            const auto open = [&] {
+                ASSERT_TRUE(Xdotool({"click", "3"}));
+                QMenu* menu = OpenMenu();
+                ASSERT_NE(menu, nullptr);
+                QAction* stealth = FindAction(*menu, ID_STEALTH);
+                ASSERT_NE(stealth, nullptr);
+                ASSERT_TRUE(Click(menu->mapToGlobal(menu->actionGeometry(stealth).center())));
+            };
+            const auto answer = [&](CHintDlg& hint) {
+                auto* ok = hint.Controls().ItemAs<QPushButton>(1);
+                ASSERT_NE(ok, nullptr);
+                if (c.start == Start::HintOkByKeyboard) {
+                    PointerTo(centre);
+                    QTest::keyClick(&hint, Qt::Key_Return);
+                } else {
+                    ASSERT_TRUE(Click(ok->mapToGlobal(ok->rect().center())));
+                }
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !hint.isVisible(); }));
+            };
+            ASSERT_TRUE(WithShownDialog<CHintDlg>(open, answer));
+            ASSERT_TRUE(theApp.AppSettings.Stealth);
+            PointerTo(centre);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+        }
+        ExpectRightClickPassesThrough();
+
+        clock->OnCommand(ID_STEALTH);
+        EXPECT_FALSE(theApp.AppSettings.Stealth);
+        EXPECT_EQ(clock->WindowRegion(), clock->EllipseRegion());
+    }
+}
+
+// With Control held the hole stays where it is while the pointer moves in it
+// and rests there (the hole is looked at again every few milliseconds): steps
+// that a following hole would take along lead out of it onto the clock, where
+// a right click opens the clock's menu. Without Control the hole follows again.
+TEST_F(ClockStealthTest, ControlHeldKeepsTheHoleWhereItIs)
+{
+    const QPoint centre = ShowClockInStealth();
+    CLumidial& window = *clock;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+    const QRegion hole = window.HoleRegion();
+    const auto to = [&](int dx) {
+        return Xdotool(
+            {"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
+    };
+    {
+        const ControlHeld control;
+        // 26 pixels is half the hole's side at this zoom; the clock reaches 65
+        // pixels from its centre.
+        for (const int dx : {12, 24, 36, 48}) {
+            ASSERT_TRUE(to(dx));
+            EXPECT_FALSE(QTest::qWaitFor([&] { return window.HoleRegion() != hole; }, 200)) << dx;
+        }
+        ASSERT_TRUE(Xdotool({"click", "3"}));
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        CloseMenu(menu);
+        EXPECT_EQ(target.clicks, 0);
+    }
+    ASSERT_TRUE(to(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HoleAt(centre); }));
+    ASSERT_TRUE(to(12));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return HoleAt(centre + QPoint(12, 0)) && !HoleAt(centre - QPoint(20, 0)); }));
+    ExpectRightClickPassesThrough();
+    window.OnCommand(ID_STEALTH);
 }
 
 } // namespace

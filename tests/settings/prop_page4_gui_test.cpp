@@ -7,8 +7,10 @@
 #include "settings/prop_page4.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/color_dialog_input.h"
+#include "tests/support/date_time_input.h"
 #include "tests/support/screens.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -148,6 +150,35 @@ TEST_F(PropPage4Test, EditsGoIntoTheAlarm)
     EXPECT_EQ(Alarm(3).AlarmMsg, "tea");
     EXPECT_EQ(edit->toPlainText(), "tea");
     EXPECT_TRUE(mainWindow.Messages().empty());
+}
+
+// Digits typed after a click on a section of an alarm's time or date go into
+// that section and on into the next, and into the alarm.
+TEST_F(PropPage4Test, TypedDigitsGoWhereTheFieldWasClicked)
+{
+    Open();
+    ASSERT_TRUE(Row<QDateEdit>(CPropPage4::IDC_DATE, 1)->isEnabled()); // "日付指定"
+    struct Case
+    {
+        int field; // IDC_TIME or IDC_DATE
+        int section;
+        const char* keys;
+        std::pair<int, int> hourMinute;
+        std::pair<int, int> monthDay;
+    };
+    const Case cases[] = {
+        {CPropPage4::IDC_TIME, 0, "0448", {4, 48}, {12, 24}},
+        {CPropPage4::IDC_TIME, 1, "30", {4, 30}, {12, 24}},
+        {CPropPage4::IDC_DATE, 0, "0315", {4, 30}, {3, 15}},
+        {CPropPage4::IDC_DATE, 1, "09", {4, 30}, {3, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ClickSection(*Row<QDateTimeEdit>(c.field, 1), c.section);
+        QTest::keyClicks(QApplication::focusWidget(), c.keys);
+        EXPECT_EQ(std::pair(Alarm(1).Hour, Alarm(1).Minute), c.hourMinute);
+        EXPECT_EQ(std::pair(Alarm(1).Month, Alarm(1).Day), c.monthDay);
+    }
 }
 
 // The colour button asks for a colour starting at the alarm's; a chosen one

@@ -39,19 +39,20 @@ configure_file(${_lmd_packaging}/lumidial.metainfo.xml.in ${CMAKE_BINARY_DIR}/${
 install(FILES ${CMAKE_BINARY_DIR}/${LMD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The package's documents: its copyright and a compressed change log.
+# (gzip -n: no name or time in the header, so every build gives the same bytes.)
 set(_lmd_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 configure_file(${_lmd_packaging}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
-file(ARCHIVE_CREATE OUTPUT ${_lmd_changelog} PATHS ${CMAKE_BINARY_DIR}/packaging/changelog FORMAT raw
-     COMPRESSION GZip COMPRESSION_LEVEL 9 MTIME 0)
-install(FILES ${_lmd_packaging}/copyright ${_lmd_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+execute_process(COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/packaging/changelog OUTPUT_FILE ${_lmd_changelog}
+                COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${_lmd_packaging}/copyright ${_lmd_changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumidial)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumidial)
 set(CPACK_PACKAGE_VENDOR "Lumidial developers")
 set(CPACK_PACKAGE_CONTACT "Lumidial developers <developers@lumidial.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "round desktop clock that looks through to the desktop")
+# The synopsis is the summary above; this is the long description below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "round desktop clock that looks through to the desktop\n"
     "Lumidial is a small round clock without a window frame that floats on the\n"
     "desktop. Its face is made from what lies behind it, passed through three\n"
     "layers of effects, so that the clock seems a lens or a pane of coloured,\n"

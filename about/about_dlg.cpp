@@ -1,6 +1,7 @@
 #include "about/about_dlg.h"
 
 #include "about/about_templates.h"
+#include "platform/app_folders.h"
 #include "platform/crt.h"
 #include "platform/desktop.h"
 #include "platform/owned_windows.h"
@@ -225,7 +226,7 @@ bool CAboutDlg::OnInitDialog()
     // The second picture of page 5 is a file beside the executable; a missing
     // file leaves the page with one picture.
     m_picture3 = platform::ScaledPicture(platform::ReadPictureFile(platform::paths::Normalize(
-        platform::paths::ExeDir() + platform::paths::FromData(kSecondPictureName))));
+        platform::DataDir() + platform::paths::FromData(kSecondPictureName))));
     m_specialFx2->SetPictures(&m_picture2, &m_picture3);
     if (AttachToPage(5, m_specialFx2))
         m_specialFx2->PreSubclassWindow();

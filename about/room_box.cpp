@@ -3,6 +3,7 @@
 // clang-format on
 #include "about/room_box.h"
 
+#include "platform/app_folders.h"
 #include "platform/paths.h"
 #include "platform/run_time_files.h"
 
@@ -95,7 +96,7 @@ RoomBox MakeRoomBox(float half)
 
 void UploadRoom(unsigned strip, unsigned cubeMap, int side, const char* prefix, int wrap)
 {
-    const QString assets = platform::paths::InExeDir(QStringLiteral("assets"));
+    const QString assets = platform::InDataDir(QStringLiteral("assets"));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, strip);

@@ -5,6 +5,7 @@
 
 #include "about/font_bitmaps.h"
 #include "effects/shader_renderer.h"
+#include "platform/app_folders.h"
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
@@ -51,7 +52,7 @@ void CShaderCtrl::Report(const QString& text)
 
 std::string CShaderCtrl::ShaderPath(const char* file) const
 {
-    return platform::paths::InExeDir(QStringLiteral("shaders/") + QString::fromUtf8(file)).toStdString();
+    return platform::InDataDir(QStringLiteral("shaders/") + QString::fromUtf8(file)).toStdString();
 }
 
 bool CShaderCtrl::LoadProgram(const char* vertexFile, const char* fragmentFile)
@@ -66,7 +67,7 @@ bool CShaderCtrl::LoadProgram(const char* vertexFile, const char* fragmentFile)
 bool CShaderCtrl::LoadTexture(const char* fileName)
 {
     return about::LoadTexture(
-        m_texture, platform::paths::InExeDir(QStringLiteral("assets/") + QString::fromUtf8(fileName)));
+        m_texture, platform::InDataDir(QStringLiteral("assets/") + QString::fromUtf8(fileName)));
 }
 
 void CShaderCtrl::SetUpGL()

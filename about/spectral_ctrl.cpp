@@ -4,6 +4,7 @@
 #include "about/spectral_ctrl.h"
 
 #include "effects/geometry/shader_program.h"
+#include "platform/app_folders.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 
@@ -43,7 +44,7 @@ template <typename T> void FillBuffer(GLenum target, unsigned& buffer, const std
 
 std::string InFolder(const char* folder, const char* file)
 {
-    return platform::paths::InExeDir(QString::fromLatin1(folder) + u'/' + QString::fromLatin1(file))
+    return platform::InDataDir(QString::fromLatin1(folder) + u'/' + QString::fromLatin1(file))
         .toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include "app/clock_compositor.h"
 
 #include "effects/effect_codes.h"
+#include "platform/app_folders.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
@@ -102,7 +103,7 @@ QImage LoadFramePicture(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    return platform::ReadPictureFile(platform::paths::InExeDir(path), true);
+    return platform::ReadPictureFile(platform::InDataDir(path), true);
 }
 
 } // namespace
@@ -122,7 +123,7 @@ int DialEffect(int clockFace)
 ClockCompositor::ClockCompositor(const AppSettings& settings) : m_settings(settings)
 {
     // The lens model of the metal-lens effect; a missing file leaves the mesh empty.
-    LoadObjModel(platform::paths::InExeDir(QStringLiteral("assets/lens.obj")).toLocal8Bit().toStdString(),
+    LoadObjModel(platform::InDataDir(QStringLiteral("assets/lens.obj")).toLocal8Bit().toStdString(),
                  m_lensMesh);
     LoadFrames();
     m_dcFrameSelect.Create(m_nBaseWidth, m_nBaseHeight);

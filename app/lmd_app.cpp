@@ -2,8 +2,8 @@
 
 #include "app/lumidial.h"
 #include "app/splash_wnd.h"
+#include "platform/app_folders.h"
 #include "platform/gl.h"
-#include "platform/paths.h"
 #include "platform/resources.h"
 
 #include <QAbstractEventDispatcher>
@@ -36,7 +36,7 @@ std::unique_ptr<CLumidial> CLMDApp::InitInstance()
         const std::lock_guard lock(m_finalSaveMutex);
         m_finalSave = FinalSave::NotBegun;
     }
-    m_strIniPath = ChooseIniPath(platform::paths::ExeDir());
+    m_strIniPath = platform::CurrentAppFolders().settingsFile;
     LoadSettings();
     PublishSettings();
     m_publishing = QObject::connect(QAbstractEventDispatcher::instance(),
@@ -184,6 +184,7 @@ void CLMDApp::LoadSettings()
 
 void CLMDApp::SaveSettings()
 {
-    if (!SaveAppSettings(AppSettings, m_strIniPath))
+    // The user's settings folder is made by the first save.
+    if (!platform::MakeFolderFor(m_strIniPath) || !SaveAppSettings(AppSettings, m_strIniPath))
         qWarning("Lumidial: the settings could not be saved to %s", qPrintable(m_strIniPath));
 }

@@ -455,6 +455,8 @@ void CLumidial::OnCommand(int id)
         platform::LockWorkstation();
     } else if (id == ID_STEALTH) {
         OnStealth();
+    } else if (id == ID_START_AT_LOGIN) {
+        ToggleStartAtLogin();
     } else if (id == ID_RSS_EDIT) {
         EditRssList();
     } else if (id == ID_RSS) {

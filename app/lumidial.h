@@ -72,6 +72,7 @@ enum ClockCommand : int
     ID_STEALTH = 40006,
     ID_RSS = 40007,
     ID_RSS_EDIT = 40008,
+    ID_START_AT_LOGIN = 40009,
     ID_ZOOM = 40100, // 40100..40112: zoom 80 % to 200 % in steps of 10
     ID_ZOOM_LAST = 40112,
 };
@@ -296,6 +297,8 @@ private:
     void RequestLeaveTracking();
     void OnMouseLeave();
     void EditRssList();
+    // Writes or removes the login start entry (platform/autostart.h).
+    void ToggleStartAtLogin();
 
     void SetLayerEffect(ClockCompositor::Layer layer, int& setting, int code);
 

@@ -1,16 +1,18 @@
 // The clock's menus (the popup on the right button and the tray icon's), the
-// stealth mode with its hole that follows the pointer, and the feed list's
-// editing command.
+// stealth mode with its hole that follows the pointer, the feed list's
+// editing command and the tray's start-at-login item.
 #include "app/hint_dlg.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "effects/effect_codes.h"
+#include "platform/app_folders.h"
+#include "platform/autostart.h"
 #include "platform/desktop.h"
 #include "platform/owned_windows.h"
-#include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/window_region.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <cmath>
@@ -63,6 +65,7 @@ constexpr MenuItem kTrayMenu[] = {
     {ItemKind::Command, ID_SETTINGS, "設定...(&S)", "MENU_SETTING"},
     {ItemKind::Command, ID_LOCK, "ロック", "MENU_LOCK"},
     {ItemKind::Command, ID_STEALTH, "ステルスMode", "MENU_SECRET"},
+    {ItemKind::Command, ID_START_AT_LOGIN, QT_TRANSLATE_NOOP("CLumidial", "ログイン時に起動"), nullptr},
     kSeparator,
     {ItemKind::Command, ID_QUIT, "終了(&X)", "MENU_END"},
 };
@@ -158,11 +161,16 @@ void CLumidial::ShowPopupMenu(QPoint clientPoint)
 
 namespace {
 
-// The tray menu's check marks as the settings stand.
+// The tray menu's check marks as the settings and the login start stand.
 CheckState TrayCheckMarks(bool stealth)
 {
-    return [stealth](int id) -> std::optional<bool> {
-        return id == ID_STEALTH ? std::optional<bool>(stealth) : std::nullopt;
+    const bool startsAtLogin = platform::StartsAtLogin();
+    return [stealth, startsAtLogin](int id) -> std::optional<bool> {
+        if (id == ID_STEALTH)
+            return stealth;
+        if (id == ID_START_AT_LOGIN)
+            return startsAtLogin;
+        return std::nullopt;
     };
 }
 
@@ -213,6 +221,18 @@ void CLumidial::ForwardCommands(QMenu& menu)
         QMetaObject::invokeMethod(
             this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
     });
+}
+
+void CLumidial::ToggleStartAtLogin()
+{
+    const bool done = platform::StartsAtLogin()
+                          ? platform::RemoveStartAtLogin()
+                          : platform::WriteStartAtLogin(QCoreApplication::applicationFilePath());
+    if (done)
+        return;
+    const QString text = QCoreApplication::translate("CLumidial", "ログイン時の起動を設定できませんでした。\n%1")
+                             .arg(platform::CurrentAppFolders().autostartFile);
+    platform::OpenMessageBox(*this, text, theApp.m_strTitle, platform::MB_OK | platform::MB_ICONWARNING, {});
 }
 
 // --- stealth -------------------------------------------------------------------------
@@ -296,10 +316,11 @@ void CLumidial::OnMouseLeave()
 
 void CLumidial::EditRssList()
 {
-    // The feed list beside the executable, opened with the program the desktop
-    // associates with it; the path goes as one argument, blanks and all.
-    const QString path = platform::paths::InExeDir(QStringLiteral("lmd_rss.ini"));
-    if (!platform::paths::Exists(path))
+    // The user's feed list (copied from the program's own the first time),
+    // opened with the program the desktop associates with it; the path goes as
+    // one argument, blanks and all.
+    const QString path = platform::PrepareFeedList();
+    if (path.isEmpty())
         return;
     platform::OpenWithAssociatedProgram(path);
 }

@@ -38,8 +38,9 @@ endmacro()
 
 # lmd_test_environment(<variable>)
 # The environment every test program runs in, as a list of VAR=value: the
-# sanitizers' options, the test display's platform plugin and the screenshot folder
-# of the build in use.
+# sanitizers' options, the test display's platform plugin, the screenshot folder
+# of the build in use, and user folders (XDG) of the build's own, so that no test
+# writes into the real home's settings or cache.
 #
 # ASAN_OPTIONS=intercept_tls_get_addr=0: GCC 12's AddressSanitizer records the
 # thread-local block that glibc allocates (with malloc) for a module loaded with
@@ -57,6 +58,8 @@ endmacro()
 function(lmd_test_environment variable)
   set(${variable}
       "LMD_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens"
+      "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
+      "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache"
       "ASAN_OPTIONS=intercept_tls_get_addr=0"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

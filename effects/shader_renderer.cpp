@@ -3,6 +3,7 @@
 // clang-format on
 #include "effects/shader_renderer.h"
 
+#include "platform/app_folders.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -132,7 +133,7 @@ std::string CShaderRenderer::ShaderPath(const std::string& name, const char* ext
 
 bool CShaderRenderer::LoadShaders(const std::string& name)
 {
-    const std::string folder = Utf8(platform::paths::ExeDir());
+    const std::string folder = Utf8(platform::DataDir());
     m_strShaderDir = folder + "/shaders/";
     m_strAssetsDir = folder + "/assets/";
     m_strMiscDir = folder + "/_misc/";

@@ -1,6 +1,6 @@
 #include "rss/feed.h"
 
-#include "platform/paths.h"
+#include "platform/app_folders.h"
 #include "platform/run_time_files.h"
 
 #include <QDir>
@@ -212,7 +212,7 @@ QString ParseFailedText()
 
 QString CFeed::DefaultFolder()
 {
-    return platform::paths::ExeDir();
+    return platform::CurrentAppFolders().downloads;
 }
 
 CFeed::CFeed(const QString& url, const QString& folder, const DownloadLimits& limits, DownloadCancel* cancel)
@@ -235,7 +235,7 @@ void CFeed::Load(const QString& url, const QString& folder, const DownloadLimits
     // A file of this load's own, renamed into place once parsed.
     const QString target = QDir(folder).filePath(QString::fromLatin1(kFileName));
     QTemporaryFile download(target + QStringLiteral(".XXXXXX"));
-    if (!download.open()) {
+    if (!platform::MakeFolderFor(target) || !download.open()) {
         download.setFileTemplate(QDir::temp().filePath(QStringLiteral("lmd_rss.XXXXXX.xml")));
         if (!download.open()) {
             m_strError = DownloadFailedText(url);

@@ -85,7 +85,8 @@ public:
     // Parses a feed file already on disk. False (and no items) when it does not parse.
     bool Parse(const QString& path);
 
-    // The executable's folder, where downloads go.
+    // Where downloads go: the user's cache folder, or beside the executable in
+    // portable use (platform/app_folders.h).
     static QString DefaultFolder();
 
     CFeedSource m_source;

@@ -1,7 +1,7 @@
 #include "rss/rss_dlg.h"
 
+#include "platform/app_folders.h"
 #include "platform/desktop.h"
-#include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/ui_scale.h"
 #include "platform/window_list.h"
@@ -19,7 +19,6 @@ using namespace platform;
 namespace {
 
 const QString kClockClass = QStringLiteral("LMDClass");
-const QString kFeedListName = QStringLiteral("lmd_rss.ini");
 // Places at 96 dpi, taken at the desktop's scale.
 constexpr int kAboveClock = 70;
 constexpr QRect kTitlePlace(27, 16, 200, 22);
@@ -153,8 +152,9 @@ bool CRssDlg::OnInitDialog()
     m_ticker->setGeometry(Scaled(kTickerPlace));
     m_ticker->SetBackColor(0xFFFFFF);
 
-    const QString list = paths::InExeDir(kFeedListName);
-    if (!paths::Exists(list)) {
+    // The user's list, copied from the program's own the first time.
+    const QString list = PrepareFeedList();
+    if (list.isEmpty()) {
         OpenMessageBox(*this, QStringLiteral("lmd_rss.iniファイルが読めませんでした"), QString(), MB_OK, {});
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // CRssDlg: the RSS ticker, a small shaped window beside the clock that scrolls
 // the item titles of one feed as links. Its feeds come from the feed list
-// "lmd_rss.ini" beside the executable; its "→" button moves on to the next
+// "lmd_rss.ini" among the user's files (platform/app_folders.h); its "→" button moves on to the next
 // feed of the list, and after the last the first comes again.
 //
 // The window lives on the GUI thread; each feed is downloaded and parsed on a

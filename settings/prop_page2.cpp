@@ -1,6 +1,7 @@
 #include "settings/prop_page2.h"
 
 #include "controls/shade_button_vq.h"
+#include "platform/app_folders.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "settings/choosers.h"
@@ -112,7 +113,7 @@ void CPropPage2::OnFrameType(int index)
 
 void CPropPage2::OnFolder()
 {
-    const FileChooserRequest request{kFileTitle, kFileFilter, paths::InExeDir(QStringLiteral("assets")),
+    const FileChooserRequest request{kFileTitle, kFileFilter, InDataDir(QStringLiteral("assets")),
                                      QStringLiteral("bmp")};
     const std::optional<QString> path = PageChoosers().ChooseFile(this, request);
     if (!path)

@@ -2,6 +2,7 @@
 
 #include "controls/shade_button_vq.h"
 #include "controls/static_ex.h"
+#include "platform/app_folders.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/owned_windows.h"
@@ -126,7 +127,7 @@ bool CPropPage5::OnInitDialog()
 void CPropPage5::OnReadMe()
 {
     // The read-me lies beside the executable; without it nothing happens.
-    const QString path = paths::InExeDir(kReadMeFileName);
+    const QString path = InDataDir(kReadMeFileName);
     if (paths::Exists(path))
         OpenWithAssociatedProgram(path);
 }

@@ -151,12 +151,6 @@ QString AlarmKey(QStringView stem, int number)
     return stem.toString() + QString::number(number);
 }
 
-QString ChooseIniPath(const QString& exeDir)
-{
-    const QString test = platform::paths::Combine(exeDir, QStringLiteral("LMD_test.ini"));
-    return platform::paths::Exists(test) ? test : platform::paths::Combine(exeDir, QStringLiteral("LMD.ini"));
-}
-
 void LoadAppSettings(AppSettings& s, const IniFile& ini)
 {
     s.StartX = ini.GetProfileInt(SEC_GENERAL, KEY_StartX, 0);

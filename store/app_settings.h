@@ -2,7 +2,7 @@
 // The clock's settings record and its INI store.
 //
 // How the application uses it:
-//   const QString iniPath = ChooseIniPath(platform::paths::ExeDir());
+//   const QString iniPath = platform::CurrentAppFolders().settingsFile;
 //   LoadAppSettings(AppSettings, iniPath);   // once, at start
 //   SaveAppSettings(AppSettings, iniPath);   // settings OK, exit, session end
 // Each call reads the file afresh, so keys, comments and lines written by hand
@@ -123,9 +123,6 @@ QString FormatHourMin(int hour, int minute); // "%02d:%02d"
 // "Enable" + 3 -> "Enable3".
 QString AlarmKey(QStringView stem, int number);
 
-// The INI file: exeDir/LMD_test.ini when that exists (any file-system object),
-// else exeDir/LMD.ini.
-QString ChooseIniPath(const QString& exeDir);
 
 // Fills settings from the file, key by key in the clock's order; missing keys
 // give their defaults and the fresh record's StartX/StartY/texts/alarms are

@@ -1,6 +1,7 @@
 #include "demos/core/image.h"
 
 #include "demos/core/core.h"
+#include "platform/app_folders.h"
 #include "platform/paths.h"
 #include "platform/run_time_files.h"
 
@@ -57,7 +58,7 @@ template <typename T> bool gaImage_<T>::load(const std::string& name)
 {
     QString converted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     converted.truncate(kMaxNameUnits);
-    m_bitmap = std::make_shared<QImage>(ReadPicture(platform::paths::InExeDir(QStringLiteral("assets/") + converted)));
+    m_bitmap = std::make_shared<QImage>(ReadPicture(platform::InDataDir(QStringLiteral("assets/") + converted)));
     width = m_bitmap->width();
     height = m_bitmap->height();
     return true;

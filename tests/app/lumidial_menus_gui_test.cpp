@@ -2,6 +2,7 @@
 // outward commands (lock, feed-list editing), on the test display.
 #include "app/hint_dlg.h"
 #include "app/lumidial.h"
+#include "platform/autostart.h"
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
@@ -17,6 +18,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -352,8 +355,8 @@ TEST_F(ClockMenuTest, TrayIconDocksItsMenuOpensAndADoubleClickRecaptures)
         Xdotool({"mousemove", "--sync", QString::number(icon.x()), QString::number(icon.y()), "click", "1"}));
     QMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Dump(*menu), QStringList({"40002 設定...(&S) +pic", "40005 ロック +pic",
-                                        "40006 ステルスMode [x] +pic", "---", "40000 終了(&X) +pic"}));
+    EXPECT_EQ(Dump(*menu), QStringList({"40002 設定...(&S) +pic", "40005 ロック +pic", "40006 ステルスMode [x] +pic",
+                                        "40009 ログイン時に起動", "---", "40000 終了(&X) +pic"}));
     Click(*menu, ID_LOCK);
     EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->locks == 1; }));
 
@@ -361,7 +364,7 @@ TEST_F(ClockMenuTest, TrayIconDocksItsMenuOpensAndADoubleClickRecaptures)
     ASSERT_TRUE(Xdotool({"click", "3"}));
     menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Dump(*menu).size(), 5);
+    EXPECT_EQ(Dump(*menu).size(), 6);
     CloseMenu(menu);
 
     // A real double click re-captures, and opens no menu on its way.
@@ -380,6 +383,78 @@ TEST_F(ClockMenuTest, TrayIconDocksItsMenuOpensAndADoubleClickRecaptures)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+// "ログイン時に起動" in the tray menu writes the login start entry, which runs
+// this very program, and removes it again; its check mark shows whether the
+// entry is there when the menu opens, whoever made or removed it. When the
+// entry cannot be written, a box says so and nothing changes.
+TEST_F(ClockMenuTest, StartAtLoginWritesAndRemovesTheLoginStartEntry)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "no notification area on this display";
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray usersConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", usersConfig); });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString entry = config.path() + "/autostart/lumidial.desktop";
+
+    const platform::ScopedRecordingDesktop desktop;
+    CLumidial& window = ShowClock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.TrayIcon()->geometry().isEmpty(); }));
+    const QPoint icon = window.TrayIcon()->geometry().center();
+    desktop->cursorPos = icon;
+    // The pointer rests on the icon from here on (a synchronous move to where
+    // it already is would wait for a motion that never comes).
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(icon.x()), QString::number(icon.y())}));
+    // Opens the tray menu with a real click; null when it lacks the item.
+    const auto openTrayMenu = [&]() -> QMenu* {
+        EXPECT_TRUE(Xdotool({"click", "1"}));
+        QMenu* menu = OpenMenu();
+        EXPECT_NE(menu, nullptr);
+        return menu && FindAction(*menu, ID_START_AT_LOGIN) ? menu : nullptr;
+    };
+    const auto checked = [](QMenu& menu) { return FindAction(menu, ID_START_AT_LOGIN)->isChecked(); };
+
+    QMenu* menu = openTrayMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(checked(*menu));
+    Click(*menu, ID_START_AT_LOGIN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(entry); }));
+    QFile written(entry);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), platform::AutostartEntry(QCoreApplication::applicationFilePath()));
+
+    menu = openTrayMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(checked(*menu));
+    Click(*menu, ID_START_AT_LOGIN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(entry); }));
+
+    // Made by hand while the menu was closed: the mark shows it.
+    ASSERT_TRUE(QDir().mkpath(config.path() + "/autostart"));
+    QFile byHand(entry);
+    ASSERT_TRUE(byHand.open(QIODevice::WriteOnly));
+    byHand.close();
+    menu = openTrayMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(checked(*menu));
+    CloseMenu(menu);
+    ASSERT_TRUE(QFile::remove(entry));
+
+    // The settings folder is a file: the entry cannot be written.
+    ASSERT_TRUE(QDir(config.path() + "/autostart").removeRecursively());
+    QFile blocker(config.path() + "/autostart");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    menu = openTrayMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(checked(*menu));
+    Click(*menu, ID_START_AT_LOGIN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->messageBoxes.size() == 1; }));
+    EXPECT_EQ(desktop->messageBoxes[0].text, "ログイン時の起動を設定できませんでした。\n" + entry);
+    EXPECT_TRUE(QFileInfo(config.path() + "/autostart").isFile());
+}
+
 TEST_F(ClockMenuTest, FeedListOpensWithItsPathAsOneArgumentAndLockIsRecorded)
 {
     const platform::ScopedRecordingDesktop desktop;
@@ -387,6 +462,9 @@ TEST_F(ClockMenuTest, FeedListOpensWithItsPathAsOneArgumentAndLockIsRecorded)
     const QString exeDir = folder.filePath("my clock");
     ASSERT_TRUE(QDir().mkpath(exeDir));
     platform::paths::SetExeDirOverride(exeDir);
+    QFile settings(exeDir + "/LMD.ini"); // portable use: the user's files beside the executable
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.close();
 
     // No feed list yet: nothing to open.
     window.OnCommand(ID_RSS_EDIT);

@@ -81,12 +81,18 @@ public:
     }
 };
 
-// The executable's folder is a fresh one of the test's own, with the feed list
-// the test writes; actions are recorded.
+// The executable's folder is a fresh one of the test's own, kept in portable
+// use (a settings file beside the executable), with the feed list the test
+// writes there; actions are recorded.
 class RssDlgWindowTest : public ::testing::Test
 {
 protected:
-    RssDlgWindowTest() { platform::paths::SetExeDirOverride(m_folder.path()); }
+    RssDlgWindowTest()
+    {
+        platform::paths::SetExeDirOverride(m_folder.path());
+        QFile settings(m_folder.filePath("LMD.ini"));
+        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    }
     ~RssDlgWindowTest() override { platform::paths::SetExeDirOverride({}); }
 
     void WriteList(const QByteArray& text) const

@@ -1,4 +1,5 @@
 #include "store/app_settings.h"
+#include "platform/app_folders.h"
 #include "platform/desktop.h"
 
 #include <QDir>
@@ -258,9 +259,12 @@ TEST_F(AppSettingsTest, TestIniIsPreferredAndLmdIniStaysByteIdentical)
 {
     const QByteArray original = "[GENERAL]\r\nZoom=150\r\n; mine\r\n";
     WriteText(original, "LMD.ini");
-    EXPECT_EQ(ChooseIniPath(dir_.path()), PathOf("LMD.ini"));
+    const auto chooseIniPath = [this] {
+        return platform::FindAppFolders({dir_.path(), QStringLiteral("/nonexistent"), {}, {}}).settingsFile;
+    };
+    EXPECT_EQ(chooseIniPath(), PathOf("LMD.ini"));
     WriteText("[GENERAL]\nZoom=70\n", "LMD_test.ini");
-    const QString chosen = ChooseIniPath(dir_.path());
+    const QString chosen = chooseIniPath();
     ASSERT_EQ(chosen, PathOf("LMD_test.ini"));
 
     AppSettings s;

@@ -256,9 +256,10 @@ void CLumidial::OnMouseLeave()
 void CLumidial::EditRssList()
 {
     // The feed list beside the executable, opened with the program the desktop
-    // associates with it; the path goes as one argument, blanks and all.
+    // associates with it, else with a text editor, else the user is told which
+    // file to edit; the path goes as one argument, blanks and all.
     const QString path = platform::paths::InExeDir(QStringLiteral("lmd_rss.ini"));
     if (!platform::paths::Exists(path))
         return;
-    platform::OpenWithAssociatedProgram(path);
+    platform::OpenTextFile(*this, path, theApp.m_strTitle);
 }

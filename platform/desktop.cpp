@@ -1,17 +1,23 @@
 #include "platform/desktop.h"
 
+#include "platform/desktop_opener.h"
 #include "platform/owned_windows.h"
 #include "platform/ui_scale.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <canberra.h>
 #include <condition_variable>
 #include <deque>
@@ -105,6 +111,86 @@ int FirstButton(unsigned style)
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
+// QMessageBox's limits to a box's width on a screen that wide, with its
+// pixel constants at the desktop's scale: its text is left unwrapped up to
+// the soft limit, and wrapped up to the hard one.
+struct MessageBoxWidthLimits
+{
+    int soft;
+    int hard;
+};
+MessageBoxWidthLimits ScaledWidthLimits(int screenWidth)
+{
+    return {std::min(screenWidth / 2, Scaled(500)),
+            screenWidth <= Scaled(1024) ? screenWidth : std::min(screenWidth - Scaled(480), Scaled(1000))};
+}
+
+// A message box at the desktop's scale. QMessageBox fits its width between
+// limits in pixels that do not follow the dpi (ScaledWidthLimits at scale 1), and
+// its caption's width plus 50 pixels. At a larger scale its texts would wrap
+// sooner than at 96 dpi, a long line over several lines. Once QMessageBox has
+// fitted itself, the box is fitted again the same way with those limits at
+// the scale, so it keeps its 96-dpi proportions.
+class ScaledMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // After each event on which QMessageBox may fit itself anew.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ApplicationFontChange:
+            FitToScale();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
+private:
+    int LayoutMinimumWidth() const
+    {
+        layout()->activate();
+        return layout()->totalMinimumSize().width();
+    }
+
+    void FitToScale()
+    {
+        auto* const label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (UiScale() == 1.0 || !isVisible() || !label || !layout())
+            return;
+        const MessageBoxWidthLimits limits = ScaledWidthLimits(screen()->availableGeometry().width());
+        label->setWordWrap(false);
+        int width = LayoutMinimumWidth();
+        if (width > limits.soft) {
+            // Wrapped: as wide as the widest word needs, within the limits. (A
+            // word wider than the widest box QMessageBox has already made
+            // break anywhere: its own widest box is narrower than this one.)
+            label->setWordWrap(true);
+            const int aroundText = LayoutMinimumWidth() - label->minimumSizeHint().width();
+            const int widestWord = label->fontMetrics()
+                                       .boundingRect(QRect(0, 0, 1, 1 << 20), Qt::TextWordWrap, label->text())
+                                       .width();
+            width = std::min(std::max(limits.soft, aroundText + widestWord), limits.hard);
+        }
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        width = std::max(width, std::min(title.horizontalAdvance(windowTitle()) + Scaled(50), limits.hard));
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(width, height);
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
 // Text, caption, icon and buttons of a box in the style's terms.
 void PrepareMessageBox(QMessageBox& box, const QString& text, const QString& caption, unsigned style)
 {
@@ -178,7 +264,19 @@ public:
     QMessageBox& Box() { return box_; }
 
 private:
-    QMessageBox box_;
+    ScaledMessageBox box_;
+};
+
+// An opener at work for a window: a child of the window, so that it goes
+// with it (and its callbacks with it), and gone itself once it is done.
+class TextFileOpenerHolder final : public QObject
+{
+public:
+    explicit TextFileOpenerHolder(QWidget& owner)
+        : QObject(&owner), opener(std::make_unique<QProcessRunner>(), SystemEditorEnvironment())
+    {
+    }
+    TextFileOpener opener;
 };
 
 } // namespace
@@ -233,6 +331,20 @@ bool SystemDesktop::OpenWithAssociatedProgram(const QString& target)
     return StartDetached(OpenCommand(target));
 }
 
+void SystemDesktop::OpenTextFile(QWidget& owner, const QString& path, const QString& caption)
+{
+    auto* const holder = new TextFileOpenerHolder(owner); // owned by the owner, as its child
+    holder->opener.Open(path, [holder, &owner, path, caption](TextFileOpener::Result result) {
+        holder->deleteLater();
+        if (result != TextFileOpener::Result::NotOpened)
+            return;
+        const QString text = QCoreApplication::translate(
+            "SystemDesktop", "ファイルを開くプログラムが見つかりませんでした。\n"
+                             "テキストエディタで次のファイルを開いてください。\n%1");
+        platform::OpenMessageBox(owner, text.arg(path), caption, MB_OK | MB_ICONWARNING, {});
+    });
+}
+
 bool SystemDesktop::LockWorkstation()
 {
     // loginctl tells by its exit code whether it found the session to lock; only
@@ -259,6 +371,11 @@ bool SystemDesktop::LockWorkstation()
     return true;
 }
 
+void DesktopActions::OpenTextFile(QWidget&, const QString& path, const QString&)
+{
+    OpenWithAssociatedProgram(path);
+}
+
 void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption,
                                     unsigned style, std::function<void(int)> done)
 {
@@ -269,7 +386,7 @@ void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const Q
 
 int SystemDesktop::MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned style)
 {
-    QMessageBox box;
+    ScaledMessageBox box;
     PrepareMessageBox(box, text, caption, style);
     if (!parent) // an ownerless box must not hide under the top-most clock
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -327,6 +444,11 @@ bool RecordingDesktop::OpenWithAssociatedProgram(const QString& target)
 {
     opened.push_back(target);
     return openSucceeds;
+}
+
+void RecordingDesktop::OpenTextFile(QWidget&, const QString& path, const QString&)
+{
+    textFiles.push_back(path);
 }
 
 bool RecordingDesktop::LockWorkstation()

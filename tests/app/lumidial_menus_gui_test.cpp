@@ -377,25 +377,34 @@ TEST_F(ClockMenuTest, TrayIconDocksItsMenuOpensAndADoubleClickRecaptures)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-TEST_F(ClockMenuTest, FeedListOpensWithItsPathAsOneArgumentAndLockIsRecorded)
+TEST_F(ClockMenuTest, FeedListOpensForEditingWithItsPathAsOneArgumentAndLockIsRecorded)
 {
     const platform::ScopedRecordingDesktop desktop;
     CLumidial& window = ShowClock();
     const QString exeDir = folder.filePath("my clock");
     ASSERT_TRUE(QDir().mkpath(exeDir));
     platform::paths::SetExeDirOverride(exeDir);
+    // The item chosen from the clock's menu, opened with a real right click.
+    const auto chooseFeedListItem = [&window] {
+        QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(window.width() / 2, window.height() / 2));
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        Click(*menu, ID_RSS_EDIT);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    };
 
     // No feed list yet: nothing to open.
-    window.OnCommand(ID_RSS_EDIT);
-    EXPECT_TRUE(desktop->opened.empty());
+    chooseFeedListItem();
+    EXPECT_TRUE(desktop->textFiles.empty());
 
     QFile list(exeDir + "/lmd_rss.ini");
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.close();
-    window.OnCommand(ID_RSS_EDIT);
-    ASSERT_EQ(desktop->opened.size(), 1u);
-    EXPECT_EQ(desktop->opened[0], exeDir + "/lmd_rss.ini");
-    EXPECT_EQ(platform::OpenCommand(desktop->opened[0]).arguments, QStringList{exeDir + "/lmd_rss.ini"});
+    chooseFeedListItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->textFiles.empty(); }));
+    EXPECT_EQ(desktop->textFiles, std::vector<QString>{exeDir + "/lmd_rss.ini"});
+    EXPECT_TRUE(desktop->opened.empty()); // the text file opener, not a bare xdg-open
+    EXPECT_EQ(platform::OpenCommand(desktop->textFiles[0]).arguments, QStringList{exeDir + "/lmd_rss.ini"});
 
     window.OnCommand(ID_LOCK);
     EXPECT_EQ(desktop->locks, 1);

@@ -154,4 +154,75 @@ TEST(UiScaleTest, AMessageBoxShowsAtTheScale)
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
 }
 
+// Message boxes keep their 96-dpi size in proportion, and their texts no more
+// lines than at 96 dpi: QMessageBox's own width limits are pixels that do not
+// follow the scale. (Text runs a little narrower or wider at other sizes of
+// the font: the boxes' widths follow their texts within a few pixels.)
+TEST(UiScaleTest, MessageBoxesKeepTheirProportionsAndTheirLines)
+{
+    QWidget owner(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    owner.setGeometry(100, 100, 130, 130);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    struct Case
+    {
+        const char* name;
+        QString text;
+        unsigned style;
+        QSize size96;
+        int lines96;
+        bool wrapsAnywhere; // a word wider than the widest box is broken anywhere
+    };
+    const Case cases[] = {
+        {"a download that failed, its URL on one line",
+         QStringLiteral("Failed to download https://news.example.org/feeds/latest-rss.xml"),
+         MB_OK,
+         {435, 72},
+         1,
+         false},
+        {"a long text, wrapped",
+         QStringLiteral(
+             "設定ファイルを保存できませんでした。ディスクの空き容量と書き込みの権限を確かめてから、"
+             "もう一度保存してください。変更はまだ保存されていません。"),
+         MB_ICONWARNING | MB_OK,
+         {500, 112},
+         3,
+         false},
+        {"a word wider than the widest box",
+         QStringLiteral("Failed to download https://news.example.org/") + QString(140, u'x'),
+         MB_OK,
+         {800, 86},
+         2,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answered = false;
+        OpenMessageBox(owner, c.text, QStringLiteral("Lumidial"), c.style, [&](int) { answered = true; });
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+                    box = shown;
+            return box != nullptr && QTest::qWaitForWindowExposed(box);
+        }));
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const int lines = label->height() / label->fontMetrics().lineSpacing();
+        EXPECT_LE(lines, c.lines96) << label->height();
+        const double scale = UiScale();
+        EXPECT_NEAR(box->width(), c.size96.width() * scale, 4 + 0.02 * c.size96.width() * scale);
+        // Fewer lines than at 96 dpi make the box lower by as many. (The
+        // style's margins and buttons are a little lower than in proportion.)
+        const int fewerLines = (c.lines96 - lines) * label->fontMetrics().lineSpacing();
+        EXPECT_NEAR(box->height() + fewerLines, c.size96.height() * scale,
+                    4 + 0.07 * c.size96.height() * scale);
+        if (!c.wrapsAnywhere)
+            EXPECT_EQ(TextFitProblems(*box).join("; ").toStdString(), "");
+        SaveWindowScreen(*box, QStringLiteral("platform_message_box_%1").arg(&c - cases));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
+    }
+}
+
 } // namespace

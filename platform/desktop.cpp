@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -137,13 +139,18 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    // After each event on which QMessageBox may fit itself anew.
+    // After each event on which QMessageBox may fit itself anew (a resize
+    // included: the window manager's answer to QMessageBox's own size may
+    // come after the box was fitted to the scale).
     bool event(QEvent* event) override
     {
         const bool handled = QMessageBox::event(event);
+        if (fitting_)
+            return handled;
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::LayoutRequest:
+        case QEvent::Resize:
         case QEvent::FontChange:
         case QEvent::StyleChange:
         case QEvent::ApplicationFontChange:
@@ -186,16 +193,48 @@ private:
         layout()->activate();
         const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                          : layout()->totalMinimumSize().height();
+        const QScopedValueRollback fitting(fitting_, true);
         setFixedSize(width, height);
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
+
+    bool fitting_ = false;
 };
+
+// The text with a break opportunity (a zero-width space) between the
+// characters of each word wider than room pixels (a long URL), so that the
+// box wraps it where it ends instead of cutting it off there.
+QString BreakableText(const QString& text, const QFontMetrics& metrics, int room)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString breakable;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator words = word.globalMatch(text); words.hasNext();) {
+        const QRegularExpressionMatch match = words.next();
+        breakable += text.mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        const QString found = match.captured();
+        if (metrics.horizontalAdvance(found) <= room) {
+            breakable += found;
+            continue;
+        }
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            breakable += found[i];
+            if (!found[i].isHighSurrogate() && i + 1 < found.size())
+                breakable += QChar(0x200B);
+        }
+    }
+    return breakable + text.mid(done);
+}
 
 // Text, caption, icon and buttons of a box in the style's terms.
 void PrepareMessageBox(QMessageBox& box, const QString& text, const QString& caption, unsigned style)
 {
     box.setWindowTitle(caption);
-    box.setText(text);
+    // Room for a line of text in the widest box, less its margins and icon.
+    const QScreen* const screen = QGuiApplication::primaryScreen();
+    const int room = screen ? ScaledWidthLimits(screen->availableGeometry().width()).hard - Scaled(100) : 0;
+    box.setText(room > 0 ? BreakableText(text, box.fontMetrics(), room) : text);
     switch (style & 0xF0) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);

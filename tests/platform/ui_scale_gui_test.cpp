@@ -171,29 +171,25 @@ TEST(UiScaleTest, MessageBoxesKeepTheirProportionsAndTheirLines)
         unsigned style;
         QSize size96;
         int lines96;
-        bool wrapsAnywhere; // a word wider than the widest box is broken anywhere
     };
     const Case cases[] = {
         {"a download that failed, its URL on one line",
          QStringLiteral("Failed to download https://news.example.org/feeds/latest-rss.xml"),
          MB_OK,
          {435, 72},
-         1,
-         false},
+         1},
         {"a long text, wrapped",
          QStringLiteral(
              "設定ファイルを保存できませんでした。ディスクの空き容量と書き込みの権限を確かめてから、"
              "もう一度保存してください。変更はまだ保存されていません。"),
          MB_ICONWARNING | MB_OK,
          {500, 112},
-         3,
-         false},
-        {"a word wider than the widest box",
+         3},
+        {"a word wider than the widest box, broken where the box ends",
          QStringLiteral("Failed to download https://news.example.org/") + QString(140, u'x'),
          MB_OK,
-         {800, 86},
-         2,
-         true},
+         {500, 100},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,17 +204,19 @@ TEST(UiScaleTest, MessageBoxesKeepTheirProportionsAndTheirLines)
         }));
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
+        // (Once the window manager has answered the box's last change of size.)
+        const double scale = UiScale();
+        const double width = c.size96.width() * scale;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(box->width() - width) <= 4 + 0.02 * width; }))
+            << box->width() << " for " << width;
         const int lines = label->height() / label->fontMetrics().lineSpacing();
         EXPECT_LE(lines, c.lines96) << label->height();
-        const double scale = UiScale();
-        EXPECT_NEAR(box->width(), c.size96.width() * scale, 4 + 0.02 * c.size96.width() * scale);
         // Fewer lines than at 96 dpi make the box lower by as many. (The
         // style's margins and buttons are a little lower than in proportion.)
         const int fewerLines = (c.lines96 - lines) * label->fontMetrics().lineSpacing();
         EXPECT_NEAR(box->height() + fewerLines, c.size96.height() * scale,
                     4 + 0.07 * c.size96.height() * scale);
-        if (!c.wrapsAnywhere)
-            EXPECT_EQ(TextFitProblems(*box).join("; ").toStdString(), "");
+        EXPECT_EQ(TextFitProblems(*box).join("; ").toStdString(), "");
         SaveWindowScreen(*box, QStringLiteral("platform_message_box_%1").arg(&c - cases));
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));

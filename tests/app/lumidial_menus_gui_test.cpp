@@ -391,6 +391,7 @@ TEST_F(ClockMenuTest, FeedListOpensForEditingWithItsPathAsOneArgumentAndLockIsRe
         ASSERT_NE(menu, nullptr);
         Click(*menu, ID_RSS_EDIT);
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        QCoreApplication::processEvents(); // the command, posted as the item was chosen
     };
 
     // No feed list yet: nothing to open.

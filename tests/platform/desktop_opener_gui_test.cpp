@@ -73,6 +73,16 @@ protected:
         script.close();
         ASSERT_TRUE(script.setPermissions(script.permissions() | QFile::ExeOwner));
     }
+    // The stand-ins alone on the PATH, desktop files only under data, and the
+    // editors given (unset when nullopt).
+    std::map<const char*, std::optional<QByteArray>> StandInsOnly(std::optional<QByteArray> editor) const
+    {
+        return {{"PATH", root.filePath("bin").toUtf8()},
+                {"XDG_DATA_HOME", root.filePath("data").toUtf8()},
+                {"XDG_DATA_DIRS", root.filePath("none").toUtf8()},
+                {"VISUAL", std::nullopt},
+                {"EDITOR", std::move(editor)}};
+    }
     QString Args(const QString& name) const { return root.filePath(name + ".args"); }
     // What the program was given, once it has run.
     QStringList ArgumentsOf(const QString& name) const
@@ -139,10 +149,7 @@ TEST_F(DesktopOpenerTest, WhenNoProgramOpensTheFileAMessageNamesIt)
 {
     AddProgram("xdg-open", "exit 3");
     AddProgram("xdg-mime", "exit 1");
-    const ScopedEnvironment environment({{"PATH", root.filePath("bin").toUtf8()},
-                                         {"XDG_DATA_HOME", root.filePath("data").toUtf8()},
-                                         {"VISUAL", std::nullopt},
-                                         {"EDITOR", "nano"}}); // but no terminal
+    const ScopedEnvironment environment(StandInsOnly("nano")); // but no terminal
     QWidget owner;
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
@@ -163,10 +170,7 @@ TEST_F(DesktopOpenerTest, AWindowGoneMeanwhileEndsTheOpener)
 {
     AddProgram("xdg-open", "/bin/sleep 0.5\nexit 3");
     AddProgram("xdg-mime", "echo fake-editor.desktop");
-    const ScopedEnvironment environment({{"PATH", root.filePath("bin").toUtf8()},
-                                         {"XDG_DATA_HOME", root.filePath("data").toUtf8()},
-                                         {"VISUAL", std::nullopt},
-                                         {"EDITOR", std::nullopt}});
+    const ScopedEnvironment environment(StandInsOnly(std::nullopt));
     auto owner = std::make_unique<QWidget>();
     SystemDesktop().OpenTextFile(*owner, path, "Lumidial");
     EXPECT_EQ(ArgumentsOf("xdg-open"), QStringList{path});

@@ -4,6 +4,7 @@
 #include "platform/dialog.h"
 #include "platform/resources.h"
 #include "platform/ui_scale.h"
+#include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
 
 #include <QApplication>
@@ -196,12 +197,8 @@ TEST(UiScaleTest, MessageBoxesKeepTheirProportionsAndTheirLines)
         bool answered = false;
         OpenMessageBox(owner, c.text, QStringLiteral("Lumidial"), c.style, [&](int) { answered = true; });
         QMessageBox* box = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
-                    box = shown;
-            return box != nullptr && QTest::qWaitForWindowExposed(box);
-        }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = ShownWindow<QMessageBox>()) != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
         // (Once the window manager has answered the box's last change of size.)

@@ -317,10 +317,11 @@ void CLumidial::OnMouseLeave()
 void CLumidial::EditRssList()
 {
     // The user's feed list (copied from the program's own the first time),
-    // opened with the program the desktop associates with it; the path goes as
-    // one argument, blanks and all.
+    // opened with the program the desktop associates with it, else with a text
+    // editor, else the user is told which file to edit; the path goes as one
+    // argument, blanks and all.
     const QString path = platform::PrepareFeedList();
     if (path.isEmpty())
         return;
-    platform::OpenWithAssociatedProgram(path);
+    platform::OpenTextFile(*this, path, theApp.m_strTitle);
 }

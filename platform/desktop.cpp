@@ -1,17 +1,25 @@
 #include "platform/desktop.h"
 
+#include "platform/desktop_opener.h"
 #include "platform/owned_windows.h"
 #include "platform/ui_scale.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <canberra.h>
 #include <condition_variable>
 #include <deque>
@@ -105,11 +113,128 @@ int FirstButton(unsigned style)
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
+// QMessageBox's limits to a box's width on a screen that wide, with its
+// pixel constants at the desktop's scale: its text is left unwrapped up to
+// the soft limit, and wrapped up to the hard one.
+struct MessageBoxWidthLimits
+{
+    int soft;
+    int hard;
+};
+MessageBoxWidthLimits ScaledWidthLimits(int screenWidth)
+{
+    return {std::min(screenWidth / 2, Scaled(500)),
+            screenWidth <= Scaled(1024) ? screenWidth : std::min(screenWidth - Scaled(480), Scaled(1000))};
+}
+
+// A message box at the desktop's scale. QMessageBox fits its width between
+// limits in pixels that do not follow the dpi (ScaledWidthLimits at scale 1), and
+// its caption's width plus 50 pixels. At a larger scale its texts would wrap
+// sooner than at 96 dpi, a long line over several lines. Once QMessageBox has
+// fitted itself, the box is fitted again the same way with those limits at
+// the scale, so it keeps its 96-dpi proportions.
+class ScaledMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // After each event on which QMessageBox may fit itself anew (a resize
+    // included: the window manager's answer to QMessageBox's own size may
+    // come after the box was fitted to the scale).
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (fitting_)
+            return handled;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ApplicationFontChange:
+            FitToScale();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
+private:
+    int LayoutMinimumWidth() const
+    {
+        layout()->activate();
+        return layout()->totalMinimumSize().width();
+    }
+
+    void FitToScale()
+    {
+        auto* const label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (UiScale() == 1.0 || !isVisible() || !label || !layout())
+            return;
+        const MessageBoxWidthLimits limits = ScaledWidthLimits(screen()->availableGeometry().width());
+        label->setWordWrap(false);
+        int width = LayoutMinimumWidth();
+        if (width > limits.soft) {
+            // Wrapped: as wide as the widest word needs, within the limits. (A
+            // word wider than the widest box QMessageBox has already made
+            // break anywhere: its own widest box is narrower than this one.)
+            label->setWordWrap(true);
+            const int aroundText = LayoutMinimumWidth() - label->minimumSizeHint().width();
+            const int widestWord = label->fontMetrics()
+                                       .boundingRect(QRect(0, 0, 1, 1 << 20), Qt::TextWordWrap, label->text())
+                                       .width();
+            width = std::min(std::max(limits.soft, aroundText + widestWord), limits.hard);
+        }
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        width = std::max(width, std::min(title.horizontalAdvance(windowTitle()) + Scaled(50), limits.hard));
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        const QScopedValueRollback fitting(fitting_, true);
+        setFixedSize(width, height);
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+
+    bool fitting_ = false;
+};
+
+// The text with a break opportunity (a zero-width space) between the
+// characters of each word wider than room pixels (a long URL), so that the
+// box wraps it where it ends instead of cutting it off there.
+QString BreakableText(const QString& text, const QFontMetrics& metrics, int room)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString breakable;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator words = word.globalMatch(text); words.hasNext();) {
+        const QRegularExpressionMatch match = words.next();
+        breakable += text.mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        const QString found = match.captured();
+        if (metrics.horizontalAdvance(found) <= room) {
+            breakable += found;
+            continue;
+        }
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            breakable += found[i];
+            if (!found[i].isHighSurrogate() && i + 1 < found.size())
+                breakable += QChar(0x200B);
+        }
+    }
+    return breakable + text.mid(done);
+}
+
 // Text, caption, icon and buttons of a box in the style's terms.
 void PrepareMessageBox(QMessageBox& box, const QString& text, const QString& caption, unsigned style)
 {
     box.setWindowTitle(caption);
-    box.setText(text);
+    // Room for a line of text in the widest box, less its margins and icon.
+    const QScreen* const screen = QGuiApplication::primaryScreen();
+    const int room = screen ? ScaledWidthLimits(screen->availableGeometry().width()).hard - Scaled(100) : 0;
+    box.setText(room > 0 ? BreakableText(text, box.fontMetrics(), room) : text);
     switch (style & 0xF0) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);
@@ -178,7 +303,19 @@ public:
     QMessageBox& Box() { return box_; }
 
 private:
-    QMessageBox box_;
+    ScaledMessageBox box_;
+};
+
+// An opener at work for a window: a child of the window, so that it goes
+// with it (and its callbacks with it), and gone itself once it is done.
+class TextFileOpenerHolder final : public QObject
+{
+public:
+    explicit TextFileOpenerHolder(QWidget& owner)
+        : QObject(&owner), opener(std::make_unique<QProcessRunner>(), SystemEditorEnvironment())
+    {
+    }
+    TextFileOpener opener;
 };
 
 } // namespace
@@ -233,6 +370,20 @@ bool SystemDesktop::OpenWithAssociatedProgram(const QString& target)
     return StartDetached(OpenCommand(target));
 }
 
+void SystemDesktop::OpenTextFile(QWidget& owner, const QString& path, const QString& caption)
+{
+    auto* const holder = new TextFileOpenerHolder(owner); // owned by the owner, as its child
+    holder->opener.Open(path, [holder, &owner, path, caption](TextFileOpener::Result result) {
+        holder->deleteLater();
+        if (result != TextFileOpener::Result::NotOpened)
+            return;
+        const QString text = QCoreApplication::translate(
+            "SystemDesktop", "ファイルを開くプログラムが見つかりませんでした。\n"
+                             "テキストエディタで次のファイルを開いてください。\n%1");
+        platform::OpenMessageBox(owner, text.arg(path), caption, MB_OK | MB_ICONWARNING, {});
+    });
+}
+
 bool SystemDesktop::LockWorkstation()
 {
     // loginctl tells by its exit code whether it found the session to lock; only
@@ -259,6 +410,11 @@ bool SystemDesktop::LockWorkstation()
     return true;
 }
 
+void DesktopActions::OpenTextFile(QWidget&, const QString& path, const QString&)
+{
+    OpenWithAssociatedProgram(path);
+}
+
 void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const QString& caption,
                                     unsigned style, std::function<void(int)> done)
 {
@@ -269,7 +425,7 @@ void DesktopActions::OpenMessageBox(QWidget& owner, const QString& text, const Q
 
 int SystemDesktop::MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned style)
 {
-    QMessageBox box;
+    ScaledMessageBox box;
     PrepareMessageBox(box, text, caption, style);
     if (!parent) // an ownerless box must not hide under the top-most clock
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -327,6 +483,11 @@ bool RecordingDesktop::OpenWithAssociatedProgram(const QString& target)
 {
     opened.push_back(target);
     return openSucceeds;
+}
+
+void RecordingDesktop::OpenTextFile(QWidget&, const QString& path, const QString&)
+{
+    textFiles.push_back(path);
 }
 
 bool RecordingDesktop::LockWorkstation()

@@ -1,6 +1,7 @@
 #pragma once
 // The clock's outward actions and the desktop state it asks about: system sound,
-// opening a file or link with its associated program, locking the workstation,
+// opening a file or link with its associated program, opening a text file for
+// editing, locking the workstation,
 // message boxes, the pictures folder, the cursor position and the key state.
 //
 // Everything goes through one small interface, DesktopActions. The process uses
@@ -58,6 +59,12 @@ public:
     // Opens a file, folder or URL with the program associated with it. False when
     // the opener could not be started.
     virtual bool OpenWithAssociatedProgram(const QString& target) = 0;
+    // Opens a text file for the user to edit, without waiting: with its
+    // associated program, else with a text editor; when no program takes it,
+    // a message box modal to owner's window names the file (see
+    // platform/desktop_opener.h). Nothing happens once owner is gone. Unless
+    // overridden, it opens the file with its associated program only.
+    virtual void OpenTextFile(QWidget& owner, const QString& path, const QString& caption);
     // Locks the user's session. False when no locker could be started.
     virtual bool LockWorkstation() = 0;
     // A message box modal to parent's window (see RunModal; with no parent, to
@@ -78,13 +85,14 @@ public:
     virtual bool IsKeyDown(Key key) = 0;
 };
 
-// The real desktop: libcanberra, xdg-open, loginctl / xdg-screensaver,
+// The real desktop: libcanberra, xdg-open (and a text editor), loginctl / xdg-screensaver,
 // QMessageBox, XDG folders, the X server's pointer and modifier state.
 class SystemDesktop final : public DesktopActions
 {
 public:
     void PlaySystemSound(const QString& alias) override;
     bool OpenWithAssociatedProgram(const QString& target) override;
+    void OpenTextFile(QWidget& owner, const QString& path, const QString& caption) override;
     bool LockWorkstation() override;
     int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned style) override;
     void OpenMessageBox(QWidget& owner, const QString& text, const QString& caption, unsigned style,
@@ -105,9 +113,10 @@ public:
         unsigned style;
     };
 
-    std::vector<QString> sounds; // aliases, in order
-    std::vector<QString> opened; // targets, in order
-    int locks = 0;               // LockWorkstation calls
+    std::vector<QString> sounds;    // aliases, in order
+    std::vector<QString> opened;    // targets, in order
+    std::vector<QString> textFiles; // files opened for editing, in order
+    int locks = 0;                  // LockWorkstation calls
     std::vector<MessageBoxCall> messageBoxes;
 
     int messageBoxAnswer = 0; // 0: the box's first button (IDOK or IDYES)
@@ -120,6 +129,7 @@ public:
 
     void PlaySystemSound(const QString& alias) override;
     bool OpenWithAssociatedProgram(const QString& target) override;
+    void OpenTextFile(QWidget& owner, const QString& path, const QString& caption) override;
     bool LockWorkstation() override;
     int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned style) override;
     QString PicturesFolder() override;
@@ -158,6 +168,10 @@ inline void PlaySystemSound(const QString& alias)
 inline bool OpenWithAssociatedProgram(const QString& target)
 {
     return Desktop().OpenWithAssociatedProgram(target);
+}
+inline void OpenTextFile(QWidget& owner, const QString& path, const QString& caption)
+{
+    Desktop().OpenTextFile(owner, path, caption);
 }
 inline bool LockWorkstation()
 {

@@ -6,11 +6,17 @@
 
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIconEngine>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStringList>
+#include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -20,11 +26,11 @@ std::unique_ptr<Choosers>& Installed()
     return choosers;
 }
 
-// The size Qt gives its file dialog at 96 dpi. Its views ask for a fixed
-// size in pixels whatever the dpi, so at a larger scale the dialog would open
-// smaller than in proportion; it opens at this size at the desktop's scale
-// (within the screen) instead.
-constexpr QSize kFileDialogSizeAt96(624, 412);
+// The file dialog's size at 96 dpi: wide enough for a file's name, size, type
+// and date side by side. Its views ask for a fixed size in pixels whatever the
+// dpi, so at a larger scale the dialog would open smaller than in proportion;
+// it opens at this size at the desktop's scale (within the screen) instead.
+constexpr QSize kFileDialogSizeAt96(800, 440);
 
 // An icon that fills every size it is drawn at: where the icon it wraps has
 // no drawing that large (the style's and the theme's icons often stop at 16
@@ -77,10 +83,86 @@ public:
     GrowingIconProvider provider;
 };
 
+// Keeps the texts of a file dialog's side bar and file list whole. The dialog
+// sizes them in pixels once (the columns by its font, or as the user's Qt
+// settings saved them, at whatever dpi that was), so a text longer than
+// Qt's guess, or any text at a larger scale than the one saved, is cut off.
+// Whenever the list is laid out anew (a folder listed, the view resized), the
+// side bar is made as wide as its places need, the size, type and date
+// columns as wide as their contents, and the name column takes the rest, at
+// least as much as the names need (then the list scrolls sideways).
+class TextKeeper final : public QObject
+{
+public:
+    TextKeeper(QFileDialog& dialog, QTreeView& list, QSplitter& splitter, QAbstractItemView& sideBar)
+        : QObject(&dialog), list_(list), splitter_(splitter), sideBar_(sideBar)
+    {
+        list.header()->setStretchLastSection(false);
+        list.viewport()->installEventFilter(this);
+        if (auto* const model = dialog.findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { Fit(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        FitSideBar();
+        FitColumns();
+    }
+
+    void FitSideBar()
+    {
+        QList<int> sizes = splitter_.sizes();
+        const int needed =
+            sideBar_.sizeHintForColumn(0) + 2 * sideBar_.frameWidth() +
+            (sideBar_.verticalScrollBar()->isVisible() ? sideBar_.verticalScrollBar()->width() : 0);
+        const int index = splitter_.indexOf(&sideBar_);
+        if (index < 0 || sizes.size() < 2 || sizes[index] >= needed)
+            return;
+        const int other = index == 0 ? 1 : 0;
+        sizes[other] = std::max(0, sizes[other] - (needed - sizes[index]));
+        sizes[index] = needed;
+        splitter_.setSizes(sizes);
+    }
+
+    void FitColumns()
+    {
+        QHeaderView& header = *list_.header();
+        int others = 0;
+        for (int column = 1; column < header.count(); ++column) {
+            if (header.isSectionHidden(column))
+                continue;
+            list_.resizeColumnToContents(column);
+            others += header.sectionSize(column);
+        }
+        // (QTreeView keeps its own overload protected; the view's is public.)
+        const int names = std::max(static_cast<const QAbstractItemView&>(list_).sizeHintForColumn(0),
+                                   header.sectionSizeHint(0));
+        header.resizeSection(0, std::max(names, list_.viewport()->width() - others));
+    }
+
+    QTreeView& list_;
+    QSplitter& splitter_;
+    QAbstractItemView& sideBar_;
+};
+
 // A file dialog at the desktop's scale.
 void FitToScale(QFileDialog& dialog)
 {
     dialog.setIconProvider(&(new IconProviderHolder(&dialog))->provider);
+    auto* const list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* const splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* const sideBar = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    if (list && splitter && sideBar)
+        new TextKeeper(dialog, *list, *splitter, *sideBar); // owned by the dialog, as its child
     QSize size = platform::Scaled(kFileDialogSizeAt96);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());

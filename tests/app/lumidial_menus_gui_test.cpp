@@ -455,7 +455,7 @@ TEST_F(ClockMenuTest, StartAtLoginWritesAndRemovesTheLoginStartEntry)
     EXPECT_TRUE(QFileInfo(config.path() + "/autostart").isFile());
 }
 
-TEST_F(ClockMenuTest, FeedListOpensWithItsPathAsOneArgumentAndLockIsRecorded)
+TEST_F(ClockMenuTest, FeedListOpensForEditingWithItsPathAsOneArgumentAndLockIsRecorded)
 {
     const platform::ScopedRecordingDesktop desktop;
     CLumidial& window = ShowClock();
@@ -465,18 +465,28 @@ TEST_F(ClockMenuTest, FeedListOpensWithItsPathAsOneArgumentAndLockIsRecorded)
     QFile settings(exeDir + "/LMD.ini"); // portable use: the user's files beside the executable
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.close();
+    // The item chosen from the clock's menu, opened with a real right click.
+    const auto chooseFeedListItem = [&window] {
+        QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(window.width() / 2, window.height() / 2));
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        Click(*menu, ID_RSS_EDIT);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        QCoreApplication::processEvents(); // the command, posted as the item was chosen
+    };
 
     // No feed list yet: nothing to open.
-    window.OnCommand(ID_RSS_EDIT);
-    EXPECT_TRUE(desktop->opened.empty());
+    chooseFeedListItem();
+    EXPECT_TRUE(desktop->textFiles.empty());
 
     QFile list(exeDir + "/lmd_rss.ini");
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.close();
-    window.OnCommand(ID_RSS_EDIT);
-    ASSERT_EQ(desktop->opened.size(), 1u);
-    EXPECT_EQ(desktop->opened[0], exeDir + "/lmd_rss.ini");
-    EXPECT_EQ(platform::OpenCommand(desktop->opened[0]).arguments, QStringList{exeDir + "/lmd_rss.ini"});
+    chooseFeedListItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->textFiles.empty(); }));
+    EXPECT_EQ(desktop->textFiles, std::vector<QString>{exeDir + "/lmd_rss.ini"});
+    EXPECT_TRUE(desktop->opened.empty()); // the text file opener, not a bare xdg-open
+    EXPECT_EQ(platform::OpenCommand(desktop->textFiles[0]).arguments, QStringList{exeDir + "/lmd_rss.ini"});
 
     window.OnCommand(ID_LOCK);
     EXPECT_EQ(desktop->locks, 1);

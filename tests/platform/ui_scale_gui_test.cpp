@@ -4,6 +4,7 @@
 #include "platform/dialog.h"
 #include "platform/resources.h"
 #include "platform/ui_scale.h"
+#include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
 
 #include <QApplication>
@@ -152,6 +153,71 @@ TEST(UiScaleTest, AMessageBoxShowsAtTheScale)
     SaveWindowScreen(*box, "platform_message_box");
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
+}
+
+// Message boxes keep their 96-dpi size in proportion, and their texts no more
+// lines than at 96 dpi: QMessageBox's own width limits are pixels that do not
+// follow the scale. (Text runs a little narrower or wider at other sizes of
+// the font: the boxes' widths follow their texts within a few pixels.)
+TEST(UiScaleTest, MessageBoxesKeepTheirProportionsAndTheirLines)
+{
+    QWidget owner(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    owner.setGeometry(100, 100, 130, 130);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    struct Case
+    {
+        const char* name;
+        QString text;
+        unsigned style;
+        QSize size96;
+        int lines96;
+    };
+    const Case cases[] = {
+        {"a download that failed, its URL on one line",
+         QStringLiteral("Failed to download https://news.example.org/feeds/latest-rss.xml"),
+         MB_OK,
+         {435, 72},
+         1},
+        {"a long text, wrapped",
+         QStringLiteral(
+             "設定ファイルを保存できませんでした。ディスクの空き容量と書き込みの権限を確かめてから、"
+             "もう一度保存してください。変更はまだ保存されていません。"),
+         MB_ICONWARNING | MB_OK,
+         {500, 112},
+         3},
+        {"a word wider than the widest box, broken where the box ends",
+         QStringLiteral("Failed to download https://news.example.org/") + QString(140, u'x'),
+         MB_OK,
+         {500, 100},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answered = false;
+        OpenMessageBox(owner, c.text, QStringLiteral("Lumidial"), c.style, [&](int) { answered = true; });
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = ShownWindow<QMessageBox>()) != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // (Once the window manager has answered the box's last change of size.)
+        const double scale = UiScale();
+        const double width = c.size96.width() * scale;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(box->width() - width) <= 4 + 0.02 * width; }))
+            << box->width() << " for " << width;
+        const int lines = label->height() / label->fontMetrics().lineSpacing();
+        EXPECT_LE(lines, c.lines96) << label->height();
+        // Fewer lines than at 96 dpi make the box lower by as many. (The
+        // style's margins and buttons are a little lower than in proportion.)
+        const int fewerLines = (c.lines96 - lines) * label->fontMetrics().lineSpacing();
+        EXPECT_NEAR(box->height() + fewerLines, c.size96.height() * scale,
+                    4 + 0.07 * c.size96.height() * scale);
+        EXPECT_EQ(TextFitProblems(*box).join("; ").toStdString(), "");
+        SaveWindowScreen(*box, QStringLiteral("platform_message_box_%1").arg(&c - cases));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
+    }
 }
 
 } // namespace

@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -22,7 +25,7 @@ namespace {
 using namespace lmd::test;
 
 // The choosers' size at 96 dpi.
-constexpr QSize kSizeAt96(624, 412);
+constexpr QSize kSizeAt96(800, 440);
 constexpr int kIconAt96 = 16;
 
 class FileChoosersTest : public ::testing::Test
@@ -35,9 +38,12 @@ protected:
         // what another run left cannot change what this one shows.
         ASSERT_TRUE(folder.isValid() && settings.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath("画像"));
-        for (const char* name : {"picture.bmp", "photo.jpg"}) {
-            QFile file(folder.filePath(name));
+        // Files with sizes in bytes and kilobytes, and a long name.
+        for (const auto& [name, size] : {std::pair{"picture.bmp", 0}, std::pair{"photo.jpg", 5321},
+                                         std::pair{"夕暮れの海辺の写真 (2024年夏).bmp", 123456}}) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(size));
         }
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     }
@@ -72,6 +78,49 @@ protected:
         }
     }
 
+    // Each shown item view's texts whole: every header section as wide as its
+    // title needs, every shown item (a file's name, size, type and date, a
+    // place of the side bar) as wide as its text, icon and margins need.
+    static QStringList ItemTextsCutOff(const QFileDialog& dialog)
+    {
+        QStringList cut;
+        for (const QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+            if (!view->isVisible() || !view->model())
+                continue;
+            const QString name = view->objectName();
+            if (const auto* tree = qobject_cast<const QTreeView*>(view)) {
+                const QHeaderView& header = *tree->header();
+                for (int section = 0; section < header.count(); ++section) {
+                    if (header.isSectionHidden(section))
+                        continue;
+                    const QString title = header.model()->headerData(section, Qt::Horizontal).toString();
+                    if (header.sectionSize(section) < header.sectionSizeHint(section))
+                        cut << QStringLiteral("%1 header \"%2\": %3 < %4")
+                                   .arg(name, title)
+                                   .arg(header.sectionSize(section))
+                                   .arg(header.sectionSizeHint(section));
+                }
+            }
+            const QAbstractItemModel& model = *view->model();
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < model.rowCount(root); ++row) {
+                for (int column = 0; column < model.columnCount(root); ++column) {
+                    const QModelIndex index = model.index(row, column, root);
+                    const QRect place = view->visualRect(index);
+                    if (place.isEmpty() || !view->viewport()->rect().intersects(place))
+                        continue;
+                    const QSize needed = view->sizeHintForIndex(index);
+                    if (place.width() < needed.width())
+                        cut << QStringLiteral("%1 \"%2\": %3 < %4")
+                                   .arg(name, index.data().toString())
+                                   .arg(place.width())
+                                   .arg(needed.width());
+                }
+            }
+        }
+        return cut;
+    }
+
     QTemporaryDir folder;
     QTemporaryDir settings;
 };
@@ -79,21 +128,28 @@ protected:
 TEST_F(FileChoosersTest, ShowAtTheDesktopsScale)
 {
     SystemChoosers choosers;
+    const auto openFile = [&] {
+        choosers.ChooseFile(nullptr,
+                            {QStringLiteral("外部フレーム画像"),
+                             QStringLiteral("ビットマップファイル(*.bmp)|*.bmp|すべてのファイル(*.*)|*.*||"),
+                             folder.path(), QStringLiteral("bmp")});
+    };
+    const auto openFolder = [&] {
+        choosers.ChooseFolder(nullptr, QStringLiteral("フォルダの選択"), folder.path());
+    };
     struct Case
     {
         const char* name;
         std::function<void()> open;
+        // Narrows the columns and the side bar before the chooser closes: Qt
+        // keeps them, in pixels, for the next chooser (as a chooser used at
+        // another scale leaves them).
+        bool narrowAfter;
     };
     const Case cases[] = {
-        {"file_chooser",
-         [&] {
-             choosers.ChooseFile(
-                 nullptr, {QStringLiteral("外部フレーム画像"),
-                           QStringLiteral("ビットマップファイル(*.bmp)|*.bmp|すべてのファイル(*.*)|*.*||"),
-                           folder.path(), QStringLiteral("bmp")});
-         }},
-        {"folder_chooser",
-         [&] { choosers.ChooseFolder(nullptr, QStringLiteral("フォルダの選択"), folder.path()); }},
+        {"file_chooser", openFile, true},
+        {"folder_chooser", openFolder, false},
+        {"file_chooser_as_left_narrow", openFile, false},
     };
     for (const Case& c : cases) {
         const bool ran = WithShownDialog<QFileDialog>(c.open, [&](QFileDialog& dialog) {
@@ -101,8 +157,20 @@ TEST_F(FileChoosersTest, ShowAtTheDesktopsScale)
                 << c.name << ": " << dialog.width() << "x" << dialog.height();
             ExpectIconsAtScale(dialog);
             EXPECT_EQ(TextFitProblems(dialog), QStringList()) << c.name;
+            // (The sizes, types and dates come as the folder is read.)
+            QStringList cut;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (cut = ItemTextsCutOff(dialog)).isEmpty(); }))
+                << c.name << ": " << cut.join("\n").toStdString();
             EXPECT_TRUE(FontsAtScale(dialog, {12})) << c.name << ": " << *FontPixelSizes(dialog).begin();
             SaveWindowScreen(dialog, QString::fromLatin1(c.name));
+            if (!c.narrowAfter)
+                return;
+            auto* const list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* const splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+            ASSERT_TRUE(list && splitter);
+            for (int column = 0; column < list->header()->count(); ++column)
+                list->header()->resizeSection(column, 30);
+            splitter->setSizes({30, splitter->width() - 30});
         });
         EXPECT_TRUE(ran) << c.name;
     }

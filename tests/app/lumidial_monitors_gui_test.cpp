@@ -22,11 +22,6 @@ using namespace lmd::test;
 constexpr int kOnScreenMs = 20000;
 constexpr QSize kClockSize(130, 130);
 
-QRgb Marks(int x, int y)
-{
-    return qRgb((x * 11) & 0xFF, (y * 7) & 0xFF, 64 + ((x ^ y) & 0x7F));
-}
-
 QRgb InvertedMarks(int x, int y)
 {
     return Marks(x, y) ^ 0xFFFFFF;

@@ -18,11 +18,6 @@ using namespace lmd::test;
 
 constexpr int kOnScreenMs = 20000;
 
-QRgb Marks(int x, int y)
-{
-    return qRgb((x * 11) & 0xFF, (y * 7) & 0xFF, 64 + ((x ^ y) & 0x7F));
-}
-
 class ScreenCaptureMonitorsTest : public ::testing::Test
 {
 protected:

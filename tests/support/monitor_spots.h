@@ -62,6 +62,12 @@ inline QRegion MonitorsShow()
     return shown;
 }
 
+// A pattern of the desktop's coordinates, different in neighbouring pixels.
+inline QRgb Marks(int x, int y)
+{
+    return qRgb((x * 11) & 0xFF, (y * 7) & 0xFF, 64 + ((x ^ y) & 0x7F));
+}
+
 // A frameless window that paints pattern(x, y) at each of its pixels, (x, y)
 // being where the pixel stands on the desktop as the X server has it.
 using MarkPattern = QRgb (*)(int x, int y);

@@ -4,6 +4,7 @@
 #include "app/splash_wnd.h"
 #include "platform/app_folders.h"
 #include "platform/gl.h"
+#include "platform/monitors.h"
 #include "platform/resources.h"
 
 #include <QAbstractEventDispatcher>
@@ -157,7 +158,7 @@ void CLMDApp::ShowSplash()
     auto* splash = new CSplashWnd(m_strVersion); // deletes itself when closed
     m_pSplash = splash;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    splash->Create(screen ? screen->availableGeometry() : QRect());
+    splash->Create(screen ? platform::ScreenMonitor(*screen).workArea : QRect());
 }
 
 std::unique_ptr<CLumidial> CLMDApp::CreateMainWindow()

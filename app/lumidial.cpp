@@ -3,6 +3,7 @@
 #include "app/lmd_app.h"
 #include "effects/effect_codes.h"
 #include "platform/desktop.h"
+#include "platform/monitors.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/screen_capture.h"
@@ -47,42 +48,6 @@ int ClampZoom(int zoom)
     return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
-namespace {
-
-// The gap between two spans [a0, a1] and [b0, b1] of one axis (0 when they meet).
-qint64 Gap(int a0, int a1, int b0, int b1)
-{
-    return a1 < b0 ? qint64{b0} - a1 : b1 < a0 ? qint64{a0} - b1 : 0;
-}
-
-// The start of a span of `length` within [low, high], moved as little as possible
-// (at low when it does not fit).
-int Within(int start, int length, int low, int high)
-{
-    return std::max(low, std::min(start, high - length + 1));
-}
-
-} // namespace
-
-QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const QRect> screens)
-{
-    const QRect clock(std::clamp(start.x(), -kMaxPosition, kMaxPosition),
-                      std::clamp(start.y(), -kMaxPosition, kMaxPosition), size.width(), size.height());
-    const auto distance = [&clock](const QRect& screen) {
-        const qint64 dx = Gap(clock.left(), clock.right(), screen.left(), screen.right());
-        const qint64 dy = Gap(clock.top(), clock.bottom(), screen.top(), screen.bottom());
-        return dx * dx + dy * dy;
-    };
-    if (screens.empty() ||
-        std::any_of(screens.begin(), screens.end(), [&clock](const QRect& s) { return s.intersects(clock); }))
-        return clock.topLeft();
-    const QRect& nearest =
-        *std::min_element(screens.begin(), screens.end(),
-                          [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
-    return {Within(clock.x(), clock.width(), nearest.left(), nearest.right()),
-            Within(clock.y(), clock.height(), nearest.top(), nearest.bottom())};
-}
-
 QString GetEffectName(int code)
 {
     const EffectInfo* info = code >= 0 && code < kMenuEffectCount ? FindEffect(code) : nullptr;
@@ -94,7 +59,13 @@ CLumidial::CLumidial(std::optional<QSize> screenSize)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint |
                            (Settings().TopMost ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
       m_screenSizeOverride(screenSize), m_compositor(Settings()),
-      m_timers(this, [this](int id) { OnTimer(id); })
+      m_timers(this, [this](int id) { OnTimer(id); }),
+      m_lookBehind({[this] { return platform::CaptureBehind(*this, geometry()); },
+                    [this](bool dropAbove) { return WindowsUnderClock(dropAbove); },
+                    [this] {
+                        if (!m_bClosed)
+                            platform::PostAppMessage(platform::WM_RECAPTURE_BACKGROUND);
+                    }})
 {
     setObjectName(theApp.m_strClassName);
     setWindowTitle(theApp.m_strTitle);
@@ -146,7 +117,7 @@ bool CLumidial::Create()
     for (const QScreen* each : QGuiApplication::screens())
         screens.push_back(each->geometry());
     const QSize size(ClockWidth(), ClockHeight());
-    const QPoint place = PlaceOnScreens({settings.StartX, settings.StartY}, size, screens);
+    const QPoint place = platform::PlaceOnScreens({settings.StartX, settings.StartY}, size, screens);
     settings.StartX = place.x();
     settings.StartY = place.y();
 
@@ -171,6 +142,7 @@ bool CLumidial::Create()
 
     // 14-15. Place the window and make it round.
     setGeometry(QRect(place, size));
+    m_lookBehind.PutAt(place);
     UpdateRegions();
 
     // 16. Tray icon.
@@ -279,7 +251,7 @@ void CLumidial::ComposeFrame()
     // A hidden clock, one whose pixels a capture has taken away or a dragged
     // one cannot show the frame now, and a frame already asked for comes with
     // the next paint.
-    if (m_bFrameDue || m_bDragging || m_bCapturing || !isVisible()) {
+    if (m_bFrameDue || m_bDragging || m_lookBehind.Looking() || !isVisible()) {
         RequestFrame();
         return;
     }
@@ -346,12 +318,12 @@ void CLumidial::OnTimer(int id)
     case TIMER_OVERLAP:
         // Not while a capture runs (it processes events): the capture a check
         // asked for would come while this one still runs.
-        if (Settings().TopMost && !m_bCapturing)
-            CheckOverlap();
+        if (Settings().TopMost && !m_lookBehind.Looking())
+            m_lookBehind.Check();
         break;
     case TIMER_ZOOM_SETTLE:
         m_timers.KillTimer(TIMER_ZOOM_SETTLE);
-        if (m_bCapturing) {
+        if (m_lookBehind.Looking()) {
             // A capture is still running (it processes events): rebuild after it.
             m_timers.SetTimer(TIMER_ZOOM_SETTLE, kZoomSettleMs);
             break;
@@ -378,36 +350,14 @@ void CLumidial::OnTimer(int id)
 
 bool CLumidial::CaptureBackground()
 {
-    // A capture runs (it processes events, posted ones included): another one
-    // comes after it.
-    if (m_bCapturing) {
-        m_bRecaptureDue = true;
-        return false;
-    }
-    const std::vector<WindowInfo> before = WindowsUnderClock();
-    m_bCapturing = true;
-    const std::optional<platform::Surface> behind = platform::CaptureBehind(*this, geometry());
-    m_bCapturing = false;
+    const std::optional<platform::Surface> behind = m_lookBehind.Look();
     // The capture processes events: the window may have been closed meanwhile.
     if (m_bClosed)
         hide();
-    // A re-capture asked for meanwhile comes next, whatever this one saw.
-    if (std::exchange(m_bRecaptureDue, false) && !m_bClosed)
-        platform::PostAppMessage(platform::WM_RECAPTURE_BACKGROUND);
-    // A desktop that could not be seen without the clock leaves the last one;
-    // the overlap check tries again, less often after each failure in a row.
-    if (!behind) {
-        m_nChecksBeforeRetry = std::clamp(2 * m_nChecksBeforeRetry, 1, kMaxChecksBeforeRetry);
-        m_nChecksToRetry = m_nChecksBeforeRetry;
+    // A desktop that could not be seen without the clock leaves the last one.
+    if (!behind)
         return false;
-    }
     m_compositor.SetSnapshot(*behind);
-    // The windows as the picture shows them: as they stood before it and
-    // after it. Where they changed meanwhile the picture may show either, and
-    // the next check looks again.
-    m_prevWindows = WindowsUnderClock();
-    m_nChecksBeforeRetry = RecapturesFor(before, m_prevWindows, true) > 0 ? 1 : 0;
-    m_nChecksToRetry = m_nChecksBeforeRetry;
     return true;
 }
 

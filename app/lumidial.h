@@ -13,6 +13,7 @@
 //   lumidial.cpp           creation, geometry, tray icon, tooltip, timers, commands, close
 //   lumidial_messages.cpp  the main-window messages (zoom, frame, colours, filter, images, ...)
 //   lumidial_input.cpp     drag, short click, wheel, keys, the windows under the clock
+//   look_behind.*          when the clock looks at the desktop behind it, the overlap record
 //   lumidial_menus.cpp     popup and tray menus, stealth hole, feed-list editing
 //   lumidial_alarms.cpp    alarm popup slots and snooze timers
 //   lumidial_settings.cpp  the settings dialog, its revert, top-most and alpha
@@ -21,6 +22,7 @@
 //   platform/x11_window.*  the window's X11 class name, its real place for Qt
 #include "app/alarms.h"
 #include "app/clock_compositor.h"
+#include "app/look_behind.h"
 #include "app/window_list.h"
 #include "platform/messages.h"
 #include "platform/surface.h"
@@ -36,7 +38,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 class QMenu;
@@ -96,14 +97,6 @@ int ZoomForScreenWidth(int screenWidth);
 
 // The zoom actually used for a requested one: kept within kMinZoom..kMaxZoom.
 int ClampZoom(int zoom);
-
-// Where the clock stands for a stored top-left corner, given the screens'
-// rectangles: each coordinate kept within ±kMaxPosition (so no rectangle of the
-// clock can overflow), and a clock that would lie wholly off every screen moved
-// onto the nearest one, as close to its stored place as that screen allows. A
-// clock partly on a screen stays where it is.
-inline constexpr int kMaxPosition = 1 << 20; // far beyond any desktop
-QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const QRect> screens);
 
 // Name of an effect code as the menus and the tooltip show it: the menu text for
 // codes 0 to 29, "検証用" for any other code.
@@ -175,11 +168,8 @@ public:
     bool IsDragging() const { return m_bDragging; }
     // Counts the builds of the six layers (creation is the first).
     int LayerGeneration() const { return m_compositor.LayerGeneration(); }
-    // The windows under the clock as the face shows them: as they stood when
-    // the last capture that succeeded was taken (before and after it), or as
-    // the first overlap check after the start or a drag found them (empty
-    // until then).
-    const std::vector<WindowInfo>& OverlapRecord() const { return m_prevWindows; }
+    // The windows under the clock as the face shows them (LookBehind::Record).
+    const std::vector<WindowInfo>& OverlapRecord() const { return m_lookBehind.Record(); }
     // The windows the diagnostic list (Page Down) found below the clock.
     const std::vector<platform::TopLevelWindow>& WindowsBelowList() const { return m_windowsBelow; }
     QWidget* TestWindow() const;
@@ -224,16 +214,13 @@ private:
     // window it changed is painted again.
     void ComposeFrame();
 
-    // The desktop behind the window into the snapshot (the window gives up its
-    // pixels meanwhile, not its input), and the windows under it as they stood
-    // then into the overlap record; false, both unchanged, when it could not
-    // be seen without the window (the overlap check then asks again). Asked
-    // for while a capture runs, it comes as a re-capture once that one has ended.
+    // The desktop behind the window into the snapshot, as the look behind
+    // takes it (LookBehind::Look); false, unchanged, when none came.
     bool CaptureBackground();
     // The same, handed on to the back layer.
     void RecaptureBackground();
-    // The windows under the clock now, as the overlap check compares them.
-    std::vector<WindowInfo> WindowsUnderClock() const;
+    // The windows under the clock now, as the overlap checks compare them.
+    std::vector<WindowInfo> WindowsUnderClock(bool dropAbove) const;
     // New layers at the current size, after a zoom change has settled.
     void RebuildLayers();
     void StorePosition();
@@ -276,8 +263,6 @@ private:
     void OnDragMove(QPoint cursor);
     void OnLButtonUp(const QMouseEvent& event);
     void OnKeyDown(int key);
-    void CheckOverlap();
-    void CheckOverlapManually();
     void ListWindowsBelow();
     void ShowTestWindow();
 
@@ -339,20 +324,11 @@ private:
     QPoint m_ptLastCursor;
     unsigned long m_nPressTime = 0;
     bool m_bTrackLeave = false;            // a mouse-leave is awaited (stealth hole)
-    std::vector<WindowInfo> m_prevWindows; // the overlap check's last list
     std::vector<platform::TopLevelWindow> m_windowsBelow;
     std::unique_ptr<QLabel> m_pTestWnd;
     platform::TimerSet m_timers;
-    bool m_bCapturing = false;    // a desktop capture runs (it processes events meanwhile)
-    bool m_bRecaptureDue = false; // a re-capture was asked for while one ran
-    // While the face may not show the windows of the overlap record (the
-    // last capture failed, or the windows changed while it ran): the overlap
-    // checks between two more captures (1, doubled after each capture that
-    // failed, up to kMaxChecksBeforeRetry; 0: the face shows the record), and
-    // those left before the next.
-    static constexpr int kMaxChecksBeforeRetry = 8;
-    int m_nChecksBeforeRetry = 0;
-    int m_nChecksToRetry = 0;
+    // When the clock looks behind itself, and the windows its face shows.
+    LookBehind m_lookBehind;
     bool m_bClosed = false;
     bool m_bFrameDue = true; // the next paint composes a frame first (RequestFrame)
 };

@@ -131,6 +131,7 @@ void CLumidial::OnDragMove(QPoint cursor)
     m_compositor.ComposeDragFrame();
     repaint();
     move(topLeft);
+    m_lookBehind.PutAt(topLeft);
 }
 
 void CLumidial::OnLButtonUp(const QMouseEvent& event)
@@ -141,7 +142,7 @@ void CLumidial::OnLButtonUp(const QMouseEvent& event)
         PostRecapture();
     m_bDragging = false;
     StartFrameTimers();
-    m_prevWindows.clear(); // the next overlap check only records
+    m_lookBehind.Forget(); // the next overlap check only records
     setCursor(platform::LoadCursor("PAN_OPEN_CUR", Qt::OpenHandCursor));
     m_compositor.SnapshotChanged();
 }
@@ -171,7 +172,7 @@ void CLumidial::OnKeyDown(int key)
         ShowTestWindow();
         break;
     case Qt::Key_PageUp:
-        CheckOverlapManually();
+        m_lookBehind.CheckManually();
         break;
     case Qt::Key_PageDown:
     case Qt::Key_Down:
@@ -204,42 +205,9 @@ void CLumidial::OnKeyDown(int key)
 
 // --- the windows under the clock -----------------------------------------------------
 
-std::vector<WindowInfo> CLumidial::WindowsUnderClock() const
+std::vector<WindowInfo> CLumidial::WindowsUnderClock(bool dropAbove) const
 {
-    return OverlappingWindows(platform::EnumTopLevelWindows(), geometry(), theApp.m_strClassName, true);
-}
-
-void CLumidial::CheckOverlap()
-{
-    // A face that may not show the windows it was to show (its capture
-    // failed, or they changed while it ran) is taken again: at the next check,
-    // and after a capture that failed less often with each further failure,
-    // so that a clock hidden under its own windows does not spend its time
-    // waiting for captures.
-    if (m_nChecksBeforeRetry > 0) {
-        if (--m_nChecksToRetry <= 0) {
-            m_nChecksToRetry = m_nChecksBeforeRetry;
-            PostRecapture();
-        }
-        return;
-    }
-    std::vector<WindowInfo> current = WindowsUnderClock();
-    // The first look after a drag or at the start only records. Otherwise the
-    // record stays the windows as the face's picture shows them: a re-capture
-    // is asked for at every check until one has taken them as they are.
-    if (m_prevWindows.empty())
-        m_prevWindows = std::move(current);
-    else if (RecapturesFor(m_prevWindows, current, true) > 0)
-        PostRecapture();
-}
-
-void CLumidial::CheckOverlapManually()
-{
-    std::vector<WindowInfo> current =
-        OverlappingWindows(platform::EnumTopLevelWindows(), geometry(), theApp.m_strClassName, false);
-    for (int n = RecapturesFor(m_prevWindows, current, false); n > 0; --n)
-        PostRecapture();
-    m_prevWindows = std::move(current);
+    return OverlappingWindows(platform::EnumTopLevelWindows(), geometry(), theApp.m_strClassName, dropAbove);
 }
 
 void CLumidial::ListWindowsBelow()

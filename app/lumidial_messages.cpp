@@ -44,6 +44,12 @@ bool CLumidial::event(QEvent* event)
         message.result = OnAppMessage(message);
         return true;
     }
+    // A move the clock did not make itself (the window manager placed it
+    // elsewhere as it mapped, or moved it later): the face is taken anew
+    // there. Where it stands is the X server's word: the moves of a drag,
+    // still coming in after its last step, find it where the drag put it.
+    if (event->type() == QEvent::Move && !m_bDragging && isVisible())
+        m_lookBehind.FoundAt(platform::ScreenPlace(*this));
     return QWidget::event(event);
 }
 

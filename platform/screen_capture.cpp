@@ -1,5 +1,6 @@
 #include "platform/screen_capture.h"
 
+#include "platform/monitors.h"
 #include "platform/session.h"
 #include "platform/unreadable_screen.h"
 #include "platform/window_region.h"
@@ -50,35 +51,43 @@ void ProcessEventsFor(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// A rectangle of the screen; null when it cannot be read whole.
+// A rectangle of the desktop; null when it cannot be read whole. A screen
+// grabs from its own top-left corner on, whichever screen it is: the primary
+// one reads any rectangle of the desktop once moved by its corner.
 QImage Grab(const QRect& rect)
 {
     QScreen* const screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    QImage picture = screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+    const QRect fromScreen = rect.translated(-screen->geometry().topLeft());
+    QImage picture = screen->grabWindow(0, fromScreen.x(), fromScreen.y(), fromScreen.width(), fromScreen.height())
                          .toImage()
                          .convertToFormat(QImage::Format_RGB32);
     return picture.size() == rect.size() ? picture : QImage();
 }
 
-// The on-screen part of area, grabbed and placed where it belongs in a black
-// surface of the area's size.
-Surface ToSurface(const QRect& area, const QImage& picture, const QRect& visible)
+// The part of area that monitors show, with the rectangle it spans (what a
+// look reads).
+struct OnScreen
+{
+    explicit OnScreen(const QRect& area) : shown(MonitorsRegion() & area), bounds(shown.boundingRect()) {}
+
+    const QRegion shown;
+    const QRect bounds;
+};
+
+// The picture of `on`'s bounds placed where it belongs in a black surface of
+// the area's size: black where no monitor shows the area.
+Surface ToSurface(const QRect& area, const QImage& picture, const OnScreen& on)
 {
     Surface surface(area.width(), area.height());
     if (!picture.isNull()) {
         SurfacePainter painter(surface);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(visible.topLeft() - area.topLeft(), picture);
+        painter.setClipRegion(on.shown.translated(-area.topLeft()));
+        painter.drawImage(on.bounds.topLeft() - area.topLeft(), picture);
     }
     return surface;
-}
-
-QRect OnScreen(const QRect& area)
-{
-    QScreen* const screen = QGuiApplication::primaryScreen();
-    return screen ? area & screen->virtualGeometry() : QRect();
 }
 
 // A picture with its top-left point on the screen, read by screen points.
@@ -102,7 +111,7 @@ bool SameColour(QRgb a, QRgb b)
 
 // Where the window has pixels on the screen (its region, or its rectangle),
 // within `within`; screen coordinates.
-QRegion PixelsOnScreen(const QWidget& window, const QRect& within)
+QRegion PixelsOnScreen(const QWidget& window, const QRegion& within)
 {
     const QRect rect = window.geometry();
     const QRect local(QPoint(), rect.size());
@@ -486,16 +495,16 @@ Surface CaptureScreen(const QRect& area)
         return {};
     if (!DesktopPixelsReadable())
         return CaptureUnreadableScreen(area);
-    const QRect visible = OnScreen(area);
-    return ToSurface(area, visible.isEmpty() ? QImage() : Grab(visible), visible);
+    const OnScreen on(area);
+    return ToSurface(area, on.bounds.isEmpty() ? QImage() : Grab(on.bounds), on);
 }
 
 std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
 {
     if (!DesktopPixelsReadable())
         return CaptureUnreadableScreen(area); // holds nothing of the window
-    const QRect visible = OnScreen(area);
-    const QRegion pixels = PixelsOnScreen(window, visible);
+    const OnScreen on(area);
+    const QRegion pixels = PixelsOnScreen(window, on.shown);
     if (area.isEmpty() || !window.isVisible() || pixels.isEmpty())
         return CaptureScreen(area);
     Display* const display = XDisplay();
@@ -511,7 +520,7 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     Exposures exposures(id);
     PaintingHeld painting(window);
     const WindowShapeHeld shape(window);
-    Watch watch(display, visible);
+    Watch watch(display, on.bounds);
     std::optional<OpacityOverride> opacity;
     if (CompositingManagerRuns()) {
         opacity.emplace(display, id);
@@ -545,7 +554,7 @@ std::optional<Surface> CaptureBehind(QWidget& window, const QRect& area)
     const QImage picture = AwaitDeparture(watch, frame, pixels, *mark);
     if (picture.isNull())
         return std::nullopt;
-    return ToSurface(area, picture, visible);
+    return ToSurface(area, picture, on);
 }
 
 } // namespace platform

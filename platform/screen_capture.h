@@ -13,8 +13,10 @@ class QWidget;
 namespace platform {
 
 // The screen rectangle as it is on the display now, area.width() by
-// area.height(); parts outside the screen are black. An empty area gives an
-// empty surface.
+// area.height(); parts that no monitor shows (off the desktop, or in a gap
+// between monitors of different sizes) are black. Every rectangle here is in
+// the desktop's coordinates (the X screen's), on any layout of monitors,
+// whichever of them is primary. An empty area gives an empty surface.
 Surface CaptureScreen(const QRect& area);
 
 // The longest CaptureBehind waits for its next step while a window's pixels

@@ -99,10 +99,12 @@ int RssHitTest(QPoint client)
     return HTCLIENT;
 }
 
-QPoint TickerPosition(const QRect& clock, int screenHeight)
+QPoint TickerPosition(const QRect& clock, const Monitor& monitor, QSize ticker)
 {
-    const int bottom = clock.y() + clock.height();
-    return {clock.x(), clock.y() < screenHeight / 2 ? bottom : clock.y() - Scaled(kAboveClock)};
+    const QRect& screen = monitor.geometry;
+    const bool upperHalf = clock.y() - screen.y() < screen.height() / 2;
+    const int top = upperHalf ? clock.y() + clock.height() : clock.y() - Scaled(kAboveClock);
+    return MovedWithin(QRect(QPoint(clock.x(), top), ticker), monitor.workArea).topLeft();
 }
 
 const DialogTemplate& CRssDlg::Template()
@@ -143,8 +145,11 @@ bool CRssDlg::OnInitDialog()
     if (!m_skin.IsNull())
         setFixedSize(m_skin.Size()); // else the template's size stays
 
-    const QPoint at = TickerPosition(ClockRect(), GetSystemMetrics(SM_CYSCREEN));
-    move(at);
+    // Beside the clock, on its monitor.
+    const QRect clock = ClockRect();
+    const std::vector<Monitor> monitors = Monitors();
+    const Monitor* const monitor = MonitorOf(clock, monitors);
+    move(TickerPosition(clock, monitor ? *monitor : Monitor{}, size()));
     show();
     ShapeWindow();
 

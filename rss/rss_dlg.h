@@ -12,6 +12,7 @@
 // and fonts, and the parts under the pointer all take their 96-dpi sizes at
 // the scale (platform/ui_scale.h).
 #include "platform/dialog.h"
+#include "platform/monitors.h"
 #include "rss/contour_bitmap.h"
 #include "rss/csv_file.h"
 #include "rss/feed_loader.h"
@@ -37,11 +38,12 @@ enum RssHitZone : int
 // places are taken at the desktop's scale, as the window's skin is).
 int RssHitTest(QPoint client);
 
-// Where the ticker goes for the clock's screen rectangle: at the clock's left,
-// right below it when its top is in the upper half of the screen, else 70
-// pixels (at the desktop's scale) above its top. An empty rectangle (no
-// clock) gives (0, 0).
-QPoint TickerPosition(const QRect& clock, int screenHeight);
+// Where the ticker of the given size goes for the clock's screen rectangle on
+// the clock's monitor: at the clock's left, right below it when its top is in
+// the upper half of the monitor, else 70 pixels (at the desktop's scale)
+// above its top; moved as little as needed to lie within the monitor's work
+// area. An empty rectangle (no clock) is a clock at the desktop's origin.
+QPoint TickerPosition(const QRect& clock, const platform::Monitor& monitor, QSize ticker);
 
 class CRssDlg : public QWidget
 {

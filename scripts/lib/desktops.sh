@@ -8,12 +8,56 @@
 #   xfwm4      xfwm4 with its compositor on, in a D-Bus session of its own, and trayer
 #   dpi144, dpi192  openbox and trayer on a desktop at 150 % and 200 %: the X
 #              server's Xft.dpi set to 144 or 192, as a scaled desktop sets it
+#   <desktop>_<layout>  openbox or xcompmgr on an X screen split into
+#              monitors (RandR monitors, as a laptop beside an external screen
+#              has). xfwm4 counts only the monitors that hold an output, and
+#              Xvfb has one: it keeps every window on that monitor.
+#     duo      2560x1024: two 1280x1024 monitors side by side, the primary on
+#              the right
+#     mixed    2304x1024: a 1024x768 primary on the left, 256 pixels lower
+#              than the desktop's top, beside a 1280x1024 monitor
 # and, for trying the window tests by hand (with-desktop; not installed by setup):
 #   xfwm4-vblank  the same with xfwm4's default vblank setting
 #   metacity      metacity with its compositor, in a D-Bus session of its own
 #   icewm, fluxbox
 
 desktop_groups=()
+
+# The monitor layouts of the <desktop>_<layout> kinds, and the X screen's size
+# each needs.
+monitor_layouts=(duo mixed)
+layout_size() {
+  case "$1" in
+    duo) echo 2560x1024 ;;
+    mixed) echo 2304x1024 ;;
+    *) return 1 ;;
+  esac
+}
+
+# set_monitors <layout> <display>: splits the display's screen into the
+# layout's monitors. The first takes the screen's one output, which so stops
+# counting as a monitor of its own; a name starting with '*' is the primary.
+set_monitors() {
+  local layout=$1 display=$2 monitor name geometry
+  local -a monitors
+  case "$layout" in
+    duo) monitors=("L 1280/338x1024/270+0+0" "*R 1280/338x1024/270+1280+0") ;;
+    mixed) monitors=("*L 1024/271x768/203+0+256" "R 1280/338x1024/270+1024+0") ;;
+    *)
+      echo "unknown monitor layout: $layout" >&2
+      return 2
+      ;;
+  esac
+  local output=screen
+  for monitor in "${monitors[@]}"; do
+    read -r name geometry <<<"$monitor"
+    DISPLAY="$display" xrandr --setmonitor "$name" "$geometry" "$output" >/dev/null || {
+      echo "xrandr could not set the monitor $monitor on $display" >&2
+      return 1
+    }
+    output=none
+  done
+}
 
 # Runs its arguments in the background in a new process group (setsid keeps
 # the pid, so the group's id is the pid).
@@ -46,6 +90,11 @@ xcompmgr_runs() {
 # X server does not reset (Xvfb -noreset).
 start_desktop() {
   local kind=$1 display=$2 dpi=96
+  case "$kind" in *_*)
+    set_monitors "${kind#*_}" "$display" || return 1
+    kind=${kind%%_*}
+    ;;
+  esac
   case "$kind" in dpi*) dpi=${kind#dpi} ;; esac
   echo "Xft.dpi: $dpi" | DISPLAY="$display" xrdb -nocpp -merge || { echo "xrdb failed on $display" >&2; return 1; }
   case "$kind" in

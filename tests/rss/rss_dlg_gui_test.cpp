@@ -6,6 +6,7 @@
 #include "platform/resources.h"
 #include "platform/ui_scale.h"
 #include "platform/window_list.h"
+#include "platform/x11_window.h"
 #include "rss/hover_button.h"
 #include "rss/rss_dlg.h"
 #include "rss/rss_tickers.h"
@@ -367,6 +368,42 @@ TEST_F(RssDlgWindowTest, PlacedBesideTheClockFoundByItsClass)
         EXPECT_LT(ticker->frameGeometry().bottom(), clock.frameGeometry().top()); // above it, apart
         lmd::test::SaveScreen(lmd::test::GrabScreen().copy(QRect(280, lower - Scaled(90), Scaled(470), 240)),
                               "rss_ticker_above_clock");
+    }
+}
+
+// On any monitor, whichever is primary: the ticker stands below a clock in
+// the upper half of the clock's monitor and above one in its lower half, and
+// a clock near the monitor's edge moves it in, within the monitor's work area
+// (the part panels leave; the whole monitor where the desktop names none).
+TEST_F(RssDlgWindowTest, OnTheClocksMonitorWithinItsWorkArea)
+{
+    ServeThreeFeeds();
+    const QSize side = Scaled(QSize(130, 130));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect monitor = screen->geometry();
+        const QRect available = screen->availableGeometry();
+        const QRect workArea = available.isEmpty() ? monitor : available;
+        struct Case
+        {
+            const char* name;
+            QPoint clock; // its top-left corner
+            bool below;
+        };
+        const Case cases[] = {
+            {"near the right edge, up", {monitor.right() - side.width() - 10, monitor.y() + monitor.height() / 4}, true},
+            {"near the right edge, down", {monitor.right() - side.width() - 10, monitor.bottom() - 2 * side.height()},
+             false},
+            {"at the left edge, down", {monitor.x(), monitor.y() + monitor.height() * 3 / 5}, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(screen->name().toStdString() + ": " + c.name);
+            const StandInClock clock(QRect(c.clock, side));
+            const auto ticker = Open();
+            QRect shown;
+            WAIT_UNTIL((shown = QRect(platform::ScreenPlace(*ticker), ticker->size()), workArea.contains(shown)));
+            EXPECT_EQ(shown.top(), c.below ? c.clock.y() + side.height() : c.clock.y() - Scaled(70));
+            EXPECT_EQ(shown.left(), std::clamp(c.clock.x(), workArea.left(), workArea.right() - shown.width() + 1));
+        }
     }
 }
 

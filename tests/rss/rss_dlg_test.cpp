@@ -28,23 +28,37 @@ TEST(RssDlgTest, HitZonesInTheirOrder)
     }
 }
 
-TEST(RssDlgTest, TickerGoesBelowAClockUpTheScreenAndAboveOneDownIt)
+TEST(RssDlgTest, TickerGoesBelowAClockUpItsMonitorAndAboveOneDownItWithinTheWorkArea)
 {
+    const QSize ticker(423, 68);
+    // A single screen with a panel at its top; the right one of two monitors,
+    // lower and of another size, with a panel at its bottom.
+    const platform::Monitor single{{0, 0, 1280, 1024}, {0, 24, 1280, 1000}};
+    const platform::Monitor right{{1280, 200, 1024, 768}, {1280, 200, 1024, 740}};
     struct Case
     {
+        const char* name;
         QRect clock;
-        int screenHeight;
+        const platform::Monitor& monitor;
         QPoint expected;
     };
     const Case cases[] = {
-        {{100, 50, 200, 200}, 1024, {100, 250}},  // right below
-        {{100, 511, 200, 200}, 1024, {100, 711}}, // top 511 < 512
-        {{100, 512, 200, 200}, 1024, {100, 442}}, // 70 above the top
-        {{-40, 900, 300, 100}, 1025, {-40, 830}}, // 1025 / 2 = 512
-        {{}, 1024, {0, 0}},                       // no clock
+        {"right below", {100, 50, 200, 200}, single, {100, 250}},
+        {"top 511 < 512", {100, 511, 200, 200}, single, {100, 711}},
+        {"70 above the top", {100, 512, 200, 200}, single, {100, 442}},
+        {"odd height: 1025 / 2 = 512", {-40, 900, 300, 100}, {{0, 0, 1280, 1025}, {0, 0, 1280, 1025}}, {0, 830}},
+        {"no clock", {}, single, {0, 24}},
+        {"near the right edge: moved in", {1100, 100, 130, 130}, single, {857, 230}},
+        {"low on the screen: 70 above", {100, 960, 60, 60}, single, {100, 890}},
+        {"large, low half: above it, under the panel", {100, 530, 780, 780}, single, {100, 460}},
+        {"large, upper half: moved up into the area", {100, 400, 780, 780}, single, {100, 956}},
+        {"second monitor, its upper half", {1400, 500, 130, 130}, right, {1400, 630}},
+        {"second monitor, its lower half", {1400, 584, 130, 130}, right, {1400, 514}},
+        {"second monitor, near its right edge", {2250, 300, 130, 130}, right, {1881, 430}},
+        {"second monitor, near its bottom", {1400, 250, 130, 700}, right, {1400, 872}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TickerPosition(c.clock, c.screenHeight), c.expected);
+        EXPECT_EQ(TickerPosition(c.clock, c.monitor, ticker), c.expected) << c.name;
 }
 
 // Every pixel of the transparent colour, and only those, lies outside.

@@ -1,0 +1,51 @@
+#pragma once
+// The desktop's monitors: where each stands on the desktop and the part of it
+// that windows may take, and where a window goes among them. Every rectangle
+// is in the desktop's coordinates (the X screen's), on any layout: monitors
+// of different sizes at any offset, with gaps between them, whichever of them
+// is primary.
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <span>
+#include <vector>
+
+class QScreen;
+
+namespace platform {
+
+struct Monitor
+{
+    QRect geometry;
+    // The part that panels and docks leave to windows (the desktop's work
+    // area within the monitor).
+    QRect workArea;
+};
+
+// The monitor a screen of Qt's stands for.
+Monitor ScreenMonitor(const QScreen& screen);
+
+// The monitors as the desktop has them now; none without a display.
+std::vector<Monitor> Monitors();
+
+// The part of the desktop that monitors show.
+QRegion MonitorsRegion();
+
+// The monitor of a window's rectangle: the one its centre lies on, else the
+// one nearest to its centre; null without monitors.
+const Monitor* MonitorOf(const QRect& window, std::span<const Monitor> monitors);
+
+// The rectangle moved as little as possible to lie within the area; at the
+// area's left or top where it does not fit.
+QRect MovedWithin(const QRect& rect, const QRect& area);
+
+// Where a window stands for a stored top-left corner, given the monitors'
+// rectangles: each coordinate kept within ±kMaxPosition (so no rectangle of
+// the window can overflow), and a window that would lie wholly off every
+// monitor moved onto the nearest one, as close to its stored place as that
+// monitor allows. A window partly on a monitor stays where it is.
+inline constexpr int kMaxPosition = 1 << 20; // far beyond any desktop
+QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const QRect> screens);
+
+} // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/x11_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -84,8 +85,9 @@ QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const QRect> screens)
 QString GetEffectName(int code)
 {
     const EffectInfo* info = code >= 0 && code < kMenuEffectCount ? FindEffect(code) : nullptr;
-    return info ? QString::fromUtf8(info->menuText.data(), static_cast<qsizetype>(info->menuText.size()))
-                : QStringLiteral("検証用");
+    // The menu texts are whole literals, so their data ends with a 0.
+    return info ? QCoreApplication::translate("EffectCodes", info->menuText.data())
+                : QCoreApplication::translate("EffectCodes", "検証用");
 }
 
 CLumidial::CLumidial(std::optional<QSize> screenSize)
@@ -243,7 +245,8 @@ void CLumidial::OnTrayActivated(int reason)
 void CLumidial::UpdateToolTip()
 {
     setToolTip(
-        QStringLiteral("表示倍率：%1% \r\n※ホイールで変更可 \r\n奥側：%2 \r\n中間：%3 \r\n手前：%4     ")
+        QCoreApplication::translate(
+            "CLumidial", "表示倍率：%1% \r\n※ホイールで変更可 \r\n奥側：%2 \r\n中間：%3 \r\n手前：%4     ")
             .arg(m_nZoom)
             .arg(GetEffectName(BackLayer()->GetEffect()), GetEffectName(MiddleLayer()->GetEffect()),
                  GetEffectName(FrontLayer()->GetEffect())));

@@ -3,6 +3,7 @@
 #include "controls/shade_button_vq.h"
 #include "controls/static_ex.h"
 #include "platform/desktop.h"
+#include "platform/language.h"
 #include "platform/messages.h"
 #include "platform/owned_windows.h"
 #include "platform/paths.h"
@@ -16,6 +17,7 @@ using namespace platform;
 
 const QString kMakerWebAddress = QStringLiteral("tobelin.example/lumidial/");
 const QString kReadMeFileName = QStringLiteral("LMD_ReadMe.txt");
+const QString kEnglishReadMeFileName = QStringLiteral("LMD_ReadMe_en.txt");
 
 namespace {
 
@@ -49,7 +51,7 @@ QString VersionPageText(const QString& version)
 const DialogTemplate& CPropPage5::Template()
 {
     static const DialogTemplate page{
-        QStringLiteral("バージョン"),
+        QT_TRANSLATE_NOOP("DialogTemplate", "バージョン"),
         {260, 167},
         {
             {IDC_PICTURE, ControlKind::Picture, {7, 7, 15, 13}, 0, {}},
@@ -125,8 +127,10 @@ bool CPropPage5::OnInitDialog()
 
 void CPropPage5::OnReadMe()
 {
-    // The read-me lies beside the executable; without it nothing happens.
-    const QString path = paths::InExeDir(kReadMeFileName);
+    // The read-me in the program's language lies beside the executable;
+    // without it nothing happens.
+    const QString path =
+        paths::InExeDir(CurrentLanguage() == Language::English ? kEnglishReadMeFileName : kReadMeFileName);
     if (paths::Exists(path))
         OpenWithAssociatedProgram(path);
 }

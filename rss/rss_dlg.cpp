@@ -9,6 +9,7 @@
 #include "rss/hover_button.h"
 #include "rss/scroll_link.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -155,7 +156,8 @@ bool CRssDlg::OnInitDialog()
 
     const QString list = paths::InExeDir(kFeedListName);
     if (!paths::Exists(list)) {
-        OpenMessageBox(*this, QStringLiteral("lmd_rss.iniファイルが読めませんでした"), QString(), MB_OK, {});
+        OpenMessageBox(*this, QCoreApplication::translate("CRssDlg", "lmd_rss.iniファイルが読めませんでした"),
+                       QString(), MB_OK, {});
         return false;
     }
     m_feeds = ReadFeedList(list);

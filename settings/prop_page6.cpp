@@ -106,7 +106,7 @@ void CPropPage6::OnInitDialog()
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     QComboBox* const list = ServerList();
     for (const SntpServer& server : m_presets)
-        list->addItem(server.label);
+        list->addItem(QCoreApplication::translate("CPropPage6", server.label.toUtf8().constData()));
     list->setCurrentIndex(0);
     // Wide enough to show the longest label whole in the stand-in fonts, which
     // run wider than the Windows ones, up to the dialog's margin: the longest

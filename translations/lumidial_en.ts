@@ -204,11 +204,11 @@ Front: %4     </translation>
     <name>CPropPage1</name>
     <message>
         <source>スイス鉄道時計</source>
-        <translation>Swiss railway clock</translation>
+        <translation>Swiss railway</translation>
     </message>
     <message>
         <source>７セグ表示</source>
-        <translation>7-segment display</translation>
+        <translation>7-segment</translation>
     </message>
 </context>
 <context>
@@ -294,7 +294,7 @@ Front: %4     </translation>
     <name>CPropPage4</name>
     <message>
         <source>毎日</source>
-        <translation>Every day</translation>
+        <translation>Daily</translation>
     </message>
     <message>
         <source>月-土</source>
@@ -306,31 +306,31 @@ Front: %4     </translation>
     </message>
     <message>
         <source>毎週日</source>
-        <translation>Sundays</translation>
+        <translation>Sun</translation>
     </message>
     <message>
         <source>毎週月</source>
-        <translation>Mondays</translation>
+        <translation>Mon</translation>
     </message>
     <message>
         <source>毎週火</source>
-        <translation>Tuesdays</translation>
+        <translation>Tue</translation>
     </message>
     <message>
         <source>毎週水</source>
-        <translation>Wednesdays</translation>
+        <translation>Wed</translation>
     </message>
     <message>
         <source>毎週木</source>
-        <translation>Thursdays</translation>
+        <translation>Thu</translation>
     </message>
     <message>
         <source>毎週金</source>
-        <translation>Fridays</translation>
+        <translation>Fri</translation>
     </message>
     <message>
         <source>毎週土</source>
-        <translation>Saturdays</translation>
+        <translation>Sat</translation>
     </message>
     <message>
         <source>1回だけ</source>
@@ -338,7 +338,7 @@ Front: %4     </translation>
     </message>
     <message>
         <source>日付指定</source>
-        <translation>On a date</translation>
+        <translation>On date</translation>
     </message>
 </context>
 <context>

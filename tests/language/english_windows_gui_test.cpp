@@ -16,10 +16,12 @@
 #include "rss/rss_dlg.h"
 #include "settings/choosers.h"
 #include "settings/prop_page2.h"
+#include "settings/prop_page4.h"
 #include "settings/prop_page6.h"
 #include "settings/prop_page7.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_pages.h"
+#include "store/app_settings.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
@@ -36,6 +38,7 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,6 +85,8 @@ QStringList ShownTexts(const QWidget& window)
             texts << edit->text() << edit->placeholderText();
         else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
             texts << plain->toPlainText();
+        else if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+            texts << rich->toPlainText();
         else if (const auto* combo = qobject_cast<const QComboBox*>(w))
             for (int i = 0; i < combo->count(); ++i)
                 texts << combo->itemText(i);
@@ -283,6 +288,38 @@ TEST_F(EnglishSettingsTest, EveryPageAndTheChoosers)
                 << chooser.nameFilters().join(";;").toStdString();
         });
     EXPECT_TRUE(ran);
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The settings file is the same in English: the alarm page shows an alarm's
+// message as the user wrote it and its repetition in English, and what the
+// page holds, saved, is the file it was read from, byte for byte.
+TEST_F(EnglishSettingsTest, TheSettingsFileRoundTripsUnchanged)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    AppSettings written;
+    LoadAppSettings(written, folder.filePath("missing.ini")); // the defaults a first start reads
+    written.Alarms[0] = {true, 11, 12, 24, 7, 30, 0x00FFFF, QStringLiteral("朝会の準備、資料は3部")};
+    written.Alarms[1] = {true, 3, 0, 0, 22, 0, 0xFFFFFF, QStringLiteral("Take out the bins")};
+    const QString first = folder.filePath("first.ini");
+    ASSERT_TRUE(SaveAppSettings(written, first));
+    LoadAppSettings(Settings(), first);
+
+    const std::unique_ptr<CPropPage4> page = OpenPage<CPropPage4>(mainWindow);
+    EXPECT_EQ(page->Item<QComboBox>(CPropPage4::IDC_TIMING)->currentText(), "On date");
+    EXPECT_EQ(page->Item<QComboBox>(CPropPage4::IDC_TIMING + 1)->currentText(), "Sun");
+    EXPECT_TRUE(ShownTexts(*page).contains(written.Alarms[0].AlarmMsg));
+    ASSERT_TRUE(page->UpdateData(true));
+
+    const QString second = folder.filePath("second.ini");
+    ASSERT_TRUE(SaveAppSettings(Settings(), second));
+    EXPECT_EQ(FileBytes(second).toStdString(), FileBytes(first).toStdString());
 }
 
 TEST_F(EnglishSettingsTest, SntpDialog)

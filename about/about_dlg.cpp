@@ -10,6 +10,7 @@
 #include "platform/run_time_files.h"
 #include "platform/ui_scale.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <ctime>
 
@@ -57,10 +58,16 @@ const QByteArray kControlModel = "LexusLFA.obj";
 const std::array<QString, 10>& TabCaptions()
 {
     static const std::array<QString, 10> captions{
-        QStringLiteral("アプリ名"), QStringLiteral("Credit_1"), QStringLiteral("Credit_2"),
-        QStringLiteral("Credit_3"), QStringLiteral("水面"),     QStringLiteral("波紋"),
-        QStringLiteral("Teapot"),   QStringLiteral("Specter"),  QStringLiteral("海"),
-        QStringLiteral("水滴"),
+        QT_TRANSLATE_NOOP("CAboutDlg", "アプリ名"),
+        QStringLiteral("Credit_1"),
+        QStringLiteral("Credit_2"),
+        QStringLiteral("Credit_3"),
+        QT_TRANSLATE_NOOP("CAboutDlg", "水面"),
+        QT_TRANSLATE_NOOP("CAboutDlg", "波紋"),
+        QStringLiteral("Teapot"),
+        QStringLiteral("Specter"),
+        QT_TRANSLATE_NOOP("CAboutDlg", "海"),
+        QT_TRANSLATE_NOOP("CAboutDlg", "水滴"),
     };
     return captions;
 }
@@ -246,7 +253,10 @@ bool CAboutDlg::OnInitDialog()
 
 CTabPageSSL* CAboutDlg::AddPage(int index, int templateId)
 {
-    const int added = m_tabCtrl->AddTemplatePage(TabCaptions()[static_cast<std::size_t>(index)], index, templateId);
+    const int added = m_tabCtrl->AddTemplatePage(
+        QCoreApplication::translate("CAboutDlg",
+                                    TabCaptions()[static_cast<std::size_t>(index)].toUtf8().constData()),
+        index, templateId);
     return dynamic_cast<CTabPageSSL*>(m_tabCtrl->GetPage(added));
 }
 

@@ -34,7 +34,7 @@
 
 namespace about {
 
-// The ten tab captions, in tab order.
+// The ten tab captions, in tab order, as written (CAboutDlg translates them where shown).
 const std::array<QString, 10>& TabCaptions();
 // The second LED display's text: 11 rows of 27 characters.
 QString DedicationText();

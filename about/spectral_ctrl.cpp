@@ -50,9 +50,10 @@ std::string InFolder(const char* folder, const char* file)
 
 } // namespace
 
-const QString CSpectralCtrl::kOldGlMessage =
-    QStringLiteral("OpenGL Version 2.1 以降に対応したビデオカードが必要です");
-const QString CSpectralCtrl::kGlewMessage = QStringLiteral("GLEW の初期化に失敗しました");
+const char* const CSpectralCtrl::kOldGlMessage =
+    QT_TRANSLATE_NOOP("CSpectralCtrl", "OpenGL Version 2.1 以降に対応したビデオカードが必要です");
+const char* const CSpectralCtrl::kGlewMessage =
+    QT_TRANSLATE_NOOP("CSpectralCtrl", "GLEW の初期化に失敗しました");
 const QString CSpectralCtrl::kMessageCaption = QStringLiteral("ggInit");
 
 CSpectralCtrl::CSpectralCtrl(QWidget* parent)
@@ -75,11 +76,13 @@ bool CSpectralCtrl::CheckGl()
     // Set-up may run inside a paint: the box then waits for the paint to return.
     const platform::PaintInProgress paint;
     if (!about::SupportsGl21(reinterpret_cast<const char*>(glGetString(GL_VERSION)))) {
-        platform::MessageBox(nullptr, kOldGlMessage, kMessageCaption, platform::MB_OK);
+        platform::MessageBox(nullptr, QCoreApplication::translate("CSpectralCtrl", kOldGlMessage),
+                             kMessageCaption, platform::MB_OK);
         return false;
     }
     if (!GlewReady()) {
-        platform::MessageBox(nullptr, kGlewMessage, kMessageCaption, platform::MB_OK);
+        platform::MessageBox(nullptr, QCoreApplication::translate("CSpectralCtrl", kGlewMessage),
+                             kMessageCaption, platform::MB_OK);
         return false;
     }
     return true;

@@ -30,8 +30,9 @@ class CSpectralCtrl : public CTrackballCtrl
 public:
     static constexpr int kFaceSide = 256;
     static constexpr float kSkyHalf = 250.0f;
-    static const QString kOldGlMessage;   // "OpenGL Version 2.1 以降に..."
-    static const QString kGlewMessage;    // "GLEW の初期化に失敗しました"
+    // The messages, translated where shown (context CSpectralCtrl).
+    static const char* const kOldGlMessage; // "OpenGL Version 2.1 以降に..."
+    static const char* const kGlewMessage;  // "GLEW の初期化に失敗しました"
     static const QString kMessageCaption; // "ggInit"
 
     explicit CSpectralCtrl(QWidget* parent = nullptr);

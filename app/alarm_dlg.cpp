@@ -4,6 +4,7 @@
 #include "controls/color_edit.h"
 #include "controls/shade_button_vq.h"
 #include "platform/desktop.h"
+#include "platform/language.h"
 #include "platform/messages.h"
 #include "platform/owned_windows.h"
 #include "platform/resources.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -45,7 +47,7 @@ int CornerSize()
 const DialogTemplate& AlarmDialogTemplate()
 {
     static const DialogTemplate dialog{
-        QStringLiteral("Lumidialアラーム"),
+        QT_TRANSLATE_NOOP("DialogTemplate", "Lumidialアラーム"),
         {181, 85},
         {
             {IDC_ALARM_TIME, ControlKind::Edit, {2, 2, 175, 14}, ES_READONLY, {}},
@@ -63,12 +65,12 @@ const DialogTemplate& AlarmDialogTemplate()
              ControlKind::PushButton,
              {57, 65, 50, 14},
              WS_TABSTOP,
-             QStringLiteral("再通知")},
+             QT_TRANSLATE_NOOP("DialogTemplate", "再通知")},
             {IDC_ALARM_CLOSE,
              ControlKind::DefPushButton,
              {125, 65, 52, 14},
              WS_TABSTOP,
-             QStringLiteral("閉じる")},
+             QT_TRANSLATE_NOOP("DialogTemplate", "閉じる")},
         },
     };
     return dialog;
@@ -76,10 +78,9 @@ const DialogTemplate& AlarmDialogTemplate()
 
 QString FormatAlarmTimeLine(const QDateTime& time)
 {
-    static const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    return QStringLiteral("%1  %2 (%3) に通知")
+    return QCoreApplication::translate("CAlarmDlg", "%1  %2 (%3) に通知")
         .arg(time.toString(QStringLiteral("HH:mm")), time.toString(QStringLiteral("yyyy/MM/dd")),
-             japanese.dayName(time.date().dayOfWeek(), QLocale::LongFormat));
+             LanguageLocale().dayName(time.date().dayOfWeek(), QLocale::LongFormat));
 }
 
 CAlarmDlg::CAlarmDlg(int index, QWidget* parent)
@@ -131,7 +132,7 @@ void CAlarmDlg::DoDataExchange(DataExchange& dx)
 void CAlarmDlg::OnInitDialog()
 {
     setWindowIcon(LoadIcon("LMD_ICON_ALARM"));
-    setWindowTitle(QStringLiteral("Lumidialアラーム No.%1").arg(m_nIndex + 1));
+    setWindowTitle(QCoreApplication::translate("CAlarmDlg", "Lumidialアラーム No.%1").arg(m_nIndex + 1));
     m_strTime = FormatAlarmTimeLine(m_openedAt.isValid() ? m_openedAt : QDateTime::currentDateTime());
 
     // Two lines of the large font fit the box, as in a multi-line edit without
@@ -151,7 +152,7 @@ void CAlarmDlg::OnInitDialog()
 
     QComboBox* const list = SnoozeList();
     for (const SnoozeChoice& choice : kSnoozeChoices)
-        list->addItem(QString::fromUtf8(choice.text));
+        list->addItem(QCoreApplication::translate("CAlarmDlg", choice.text));
     list->setCurrentIndex(0);
 
     m_btnSnooze->SetButtonBitmap(LoadScaledBitmap("IDB_BELL"));

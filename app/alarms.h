@@ -33,18 +33,18 @@ struct SnoozeChoice
     int delayMs;
 };
 inline constexpr std::array<SnoozeChoice, 12> kSnoozeChoices = {{
-    {"5 分後", 300000},
-    {"10 分後", 600000},
-    {"15 分後", 900000},
-    {"30 分後", 1800000},
-    {"1 時間後", 3600000},
-    {"2 時間後", 7200000},
-    {"4 時間後", 14400000},
-    {"8 時間後", 28800000},
-    {"半日後", 43200000},
-    {"1 日後", 86400000},
-    {"2 日後", 172800000},
-    {"3 日後", 259200000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "5 分後"), 300000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "10 分後"), 600000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "15 分後"), 900000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "30 分後"), 1800000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "1 時間後"), 3600000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "2 時間後"), 7200000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "4 時間後"), 14400000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "8 時間後"), 28800000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "半日後"), 43200000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "1 日後"), 86400000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "2 日後"), 172800000},
+    {QT_TRANSLATE_NOOP("CAlarmDlg", "3 日後"), 259200000},
 }};
 // The delay when no choice is selected.
 inline constexpr int kSnoozeNoneMs = 60000;

@@ -12,6 +12,7 @@
 #include "platform/x11_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QMenu>
@@ -51,8 +52,9 @@ int ClampZoom(int zoom)
 QString GetEffectName(int code)
 {
     const EffectInfo* info = code >= 0 && code < kMenuEffectCount ? FindEffect(code) : nullptr;
-    return info ? QString::fromUtf8(info->menuText.data(), static_cast<qsizetype>(info->menuText.size()))
-                : QStringLiteral("検証用");
+    // The menu texts are whole literals, so their data ends with a 0.
+    return info ? QCoreApplication::translate("EffectCodes", info->menuText.data())
+                : QCoreApplication::translate("EffectCodes", "検証用");
 }
 
 CLumidial::CLumidial(std::optional<QSize> screenSize)
@@ -224,7 +226,8 @@ void CLumidial::OnTrayActivated(int reason)
 void CLumidial::UpdateToolTip()
 {
     setToolTip(
-        QStringLiteral("表示倍率：%1% \r\n※ホイールで変更可 \r\n奥側：%2 \r\n中間：%3 \r\n手前：%4     ")
+        QCoreApplication::translate(
+            "CLumidial", "表示倍率：%1% \r\n※ホイールで変更可 \r\n奥側：%2 \r\n中間：%3 \r\n手前：%4     ")
             .arg(m_nZoom)
             .arg(GetEffectName(BackLayer()->GetEffect()), GetEffectName(MiddleLayer()->GetEffect()),
                  GetEffectName(FrontLayer()->GetEffect())));

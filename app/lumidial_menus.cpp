@@ -45,29 +45,32 @@ constexpr MenuItem kSeparator{ItemKind::Separator, 0, nullptr, nullptr};
 
 // "RPOPUP": the clock's popup menu.
 constexpr MenuItem kPopupMenu[] = {
-    {ItemKind::Command, ID_SETTINGS, "設定...(&S)", "MENU_SETTING"},
-    {ItemKind::EffectPopup, ID_EFFECT_BACK, "奥側 - エフェクト", "MENU_EFFECT0"},
-    {ItemKind::EffectPopup, ID_EFFECT_MIDDLE, "中間 - エフェクト", "MENU_EFFECT1"},
-    {ItemKind::EffectPopup, ID_EFFECT_FRONT, "手前 - エフェクト", "MENU_EFFECT2"},
+    {ItemKind::Command, ID_SETTINGS, QT_TRANSLATE_NOOP("CLumidial", "設定...(&S)"), "MENU_SETTING"},
+    {ItemKind::EffectPopup, ID_EFFECT_BACK, QT_TRANSLATE_NOOP("CLumidial", "奥側 - エフェクト"),
+     "MENU_EFFECT0"},
+    {ItemKind::EffectPopup, ID_EFFECT_MIDDLE, QT_TRANSLATE_NOOP("CLumidial", "中間 - エフェクト"),
+     "MENU_EFFECT1"},
+    {ItemKind::EffectPopup, ID_EFFECT_FRONT, QT_TRANSLATE_NOOP("CLumidial", "手前 - エフェクト"),
+     "MENU_EFFECT2"},
     kSeparator,
-    {ItemKind::ZoomPopup, ID_ZOOM, "表示倍率", "MENU_ZOOM"},
+    {ItemKind::ZoomPopup, ID_ZOOM, QT_TRANSLATE_NOOP("CLumidial", "表示倍率"), "MENU_ZOOM"},
     kSeparator,
-    {ItemKind::Command, ID_STEALTH, "ステルスMode", "MENU_SECRET"},
+    {ItemKind::Command, ID_STEALTH, QT_TRANSLATE_NOOP("CLumidial", "ステルスMode"), "MENU_SECRET"},
     kSeparator,
     {ItemKind::Command, ID_RSS, "RSS", "MENU_RSS"},
-    {ItemKind::Command, ID_RSS_EDIT, "RSS 設定編集...", "MENU_RSSEDIT"},
+    {ItemKind::Command, ID_RSS_EDIT, QT_TRANSLATE_NOOP("CLumidial", "RSS 設定編集..."), "MENU_RSSEDIT"},
     kSeparator,
-    {ItemKind::Command, ID_QUIT, "終了(&X)", "MENU_END"},
+    {ItemKind::Command, ID_QUIT, QT_TRANSLATE_NOOP("CLumidial", "終了(&X)"), "MENU_END"},
 };
 
 // "RTRAYMENU": the tray icon's menu.
 constexpr MenuItem kTrayMenu[] = {
-    {ItemKind::Command, ID_SETTINGS, "設定...(&S)", "MENU_SETTING"},
-    {ItemKind::Command, ID_LOCK, "ロック", "MENU_LOCK"},
-    {ItemKind::Command, ID_STEALTH, "ステルスMode", "MENU_SECRET"},
+    {ItemKind::Command, ID_SETTINGS, QT_TRANSLATE_NOOP("CLumidial", "設定...(&S)"), "MENU_SETTING"},
+    {ItemKind::Command, ID_LOCK, QT_TRANSLATE_NOOP("CLumidial", "ロック"), "MENU_LOCK"},
+    {ItemKind::Command, ID_STEALTH, QT_TRANSLATE_NOOP("CLumidial", "ステルスMode"), "MENU_SECRET"},
     {ItemKind::Command, ID_START_AT_LOGIN, QT_TRANSLATE_NOOP("CLumidial", "ログイン時に起動"), nullptr},
     kSeparator,
-    {ItemKind::Command, ID_QUIT, "終了(&X)", "MENU_END"},
+    {ItemKind::Command, ID_QUIT, QT_TRANSLATE_NOOP("CLumidial", "終了(&X)"), "MENU_END"},
 };
 
 // Whether an item carries a check mark, and which; nothing for items without one.
@@ -90,7 +93,7 @@ void SetPicture(QAction& action, const char* picture)
 void BuildMenu(QMenu& menu, std::span<const MenuItem> items)
 {
     for (const MenuItem& item : items) {
-        const QString text = QString::fromUtf8(item.text ? item.text : "");
+        const QString text = item.text ? QCoreApplication::translate("CLumidial", item.text) : QString();
         switch (item.kind) {
         case ItemKind::Separator:
             menu.addSeparator();

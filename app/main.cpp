@@ -2,6 +2,7 @@
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "platform/gl.h"
+#include "platform/language.h"
 #include "platform/loaded_modules.h"
 #include "platform/ui_scale.h"
 
@@ -194,6 +195,7 @@ int main(int argc, char** argv)
     const platform::QtStartEnvironment startEnvironment;
     QApplication application(argc, argv);
     startEnvironment.RestoreUsers();
+    platform::InstallTranslations(); // the user's language, before any window
     platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);
     std::atexit(&EndWithoutDisplay); // after glutInit, so it runs before freeglut's own handler

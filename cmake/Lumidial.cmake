@@ -39,8 +39,10 @@ endmacro()
 # lmd_test_environment(<variable>)
 # The environment every test program runs in, as a list of VAR=value: the
 # sanitizers' options, the test display's platform plugin, the screenshot folder
-# of the build in use, and user folders (XDG) of the build's own, so that no test
-# writes into the real home's settings or cache.
+# of the build in use, user folders (XDG) of the build's own, so that no test
+# writes into the real home's settings or cache, and the C locale: the
+# program's texts as written, in whatever locale ctest runs (a test in another
+# language sets LMD_TEST_LANGUAGE, see lmd_add_language_tests).
 #
 # ASAN_OPTIONS=intercept_tls_get_addr=0: GCC 12's AddressSanitizer records the
 # thread-local block that glibc allocates (with malloc) for a module loaded with
@@ -64,6 +66,7 @@ function(lmd_test_environment variable)
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "QT_QPA_PLATFORM=xcb" "QT_ENABLE_HIGHDPI_SCALING=0"
+      "LANG=C.UTF-8" "LC_ALL=" "LC_MESSAGES=" "LANGUAGE="
       PARENT_SCOPE)
 endfunction()
 
@@ -77,7 +80,7 @@ endfunction()
 # executable take turns on the display, unless it is OFFSCREEN: its tests map no
 # window and read nothing from the screen, so they run beside any other.
 function(lmd_add_tests library)
-  cmake_parse_arguments(ARG "OFFSCREEN" "LABEL;NAME" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OFFSCREEN" "LABEL;NAME;LANGUAGE" "SOURCES;DEPENDS" ${ARGN})
   if(NOT ARG_NAME)
     set(ARG_NAME lmd_${library}_tests)
   endif()
@@ -101,6 +104,10 @@ function(lmd_add_tests library)
   lmd_test_environment(env)
   set_target_properties(${ARG_NAME} PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env};${PROJECT_SOURCE_DIR}/tests/support/run_test")
+  if(ARG_LANGUAGE)
+    lmd_add_language_tests(${ARG_NAME} ${library} LANGUAGE ${ARG_LANGUAGE} DISPLAYS main PROPERTIES ${props})
+    return()
+  endif()
   gtest_discover_tests(${ARG_NAME}
     TEST_PREFIX "${library}."
     DISCOVERY_MODE PRE_TEST
@@ -178,6 +185,42 @@ function(lmd_add_desktop_tests executable library)
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS gui-${desktop} RESOURCE_LOCK x11display-${desktop}
                  ENVIRONMENT LMD_TEST_DESKTOP=${desktop})
+  endforeach()
+endfunction()
+
+# lmd_add_language_tests(<executable> <library> LANGUAGE <language> DISPLAYS <display>...
+#                        [FILTER <gtest filter>] [PROPERTIES ...])
+# The filter's tests (all by default) in another language than the C locale's
+# (tests/support/run_test sets the locale for LMD_TEST_LANGUAGE: en or ja), on
+# each display named: "main", the main display (label gui, or the PROPERTIES
+# given), or a test desktop (dpi144, dpi192: label gui-<desktop>; then
+# LMD_TEST_LANGUAGE=<language>:<desktop>, as a test has one variable). The tests
+# keep their names with "@<language>" or "@<language>-<desktop>" after them.
+# lmd_add_tests(... LANGUAGE <language>) registers a whole executable's tests so.
+function(lmd_add_language_tests executable library)
+  cmake_parse_arguments(ARG "" "FILTER;LANGUAGE" "DISPLAYS;PROPERTIES" ${ARGN})
+  if(NOT ARG_FILTER)
+    set(ARG_FILTER "*")
+  endif()
+  if(NOT ARG_PROPERTIES)
+    set(ARG_PROPERTIES LABELS gui RESOURCE_LOCK x11display)
+  endif()
+  foreach(display IN LISTS ARG_DISPLAYS)
+    if(display STREQUAL "main")
+      set(suffix "@${ARG_LANGUAGE}")
+      set(props ${ARG_PROPERTIES} ENVIRONMENT LMD_TEST_LANGUAGE=${ARG_LANGUAGE})
+    else()
+      set(suffix "@${ARG_LANGUAGE}-${display}")
+      set(props LABELS gui-${display} RESOURCE_LOCK x11display-${display}
+                ENVIRONMENT LMD_TEST_LANGUAGE=${ARG_LANGUAGE}:${display})
+    endif()
+    gtest_discover_tests(${executable}
+      TEST_PREFIX "${library}."
+      TEST_SUFFIX "${suffix}"
+      TEST_FILTER "${ARG_FILTER}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${props})
   endforeach()
 endfunction()
 

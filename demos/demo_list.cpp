@@ -18,11 +18,13 @@
 #include "demos/apps/snow.h"
 #include "demos/fireworks/fireworks.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 template <class App> DemoEntry Demo(const char* name)
 {
-    return {QString::fromUtf8(name), [] { return std::make_unique<App>(); }};
+    return {QCoreApplication::translate("CGaxDlg", name), [] { return std::make_unique<App>(); }};
 }
 
 } // namespace
@@ -30,22 +32,22 @@ template <class App> DemoEntry Demo(const char* name)
 std::vector<DemoEntry> MakeDemoList()
 {
     return {
-        Demo<gaArithmeticOwl>("算術フクロウ"),
-        Demo<gaAncientMachine>("古代機械"),
+        Demo<gaArithmeticOwl>(QT_TRANSLATE_NOOP("CGaxDlg", "算術フクロウ")),
+        Demo<gaAncientMachine>(QT_TRANSLATE_NOOP("CGaxDlg", "古代機械")),
         Demo<gaLsystemTree>("\tL-system Tree"),
         Demo<fireworks>("\tFireworks"),
-        Demo<gaFlowersMandalas>("フラワー曼荼羅"),
-        Demo<gaBuddhabrot>("ブッダブロ"),
-        Demo<gaNebulabrot>("ネビュラブロ"),
-        Demo<gaGmoskiMira>("グモウスキー･ミラ･アトラクター"),
-        Demo<gaDragonCurve>("ドラゴン曲線"),
-        Demo<gaBarnsleyFern2>("バーンズリーのシダ"),
+        Demo<gaFlowersMandalas>(QT_TRANSLATE_NOOP("CGaxDlg", "フラワー曼荼羅")),
+        Demo<gaBuddhabrot>(QT_TRANSLATE_NOOP("CGaxDlg", "ブッダブロ")),
+        Demo<gaNebulabrot>(QT_TRANSLATE_NOOP("CGaxDlg", "ネビュラブロ")),
+        Demo<gaGmoskiMira>(QT_TRANSLATE_NOOP("CGaxDlg", "グモウスキー･ミラ･アトラクター")),
+        Demo<gaDragonCurve>(QT_TRANSLATE_NOOP("CGaxDlg", "ドラゴン曲線")),
+        Demo<gaBarnsleyFern2>(QT_TRANSLATE_NOOP("CGaxDlg", "バーンズリーのシダ")),
         Demo<gaCloth>("\tCloth"),
-        Demo<gaBouncyCircles>("バウンドサークル"),
-        Demo<gaGravityAttraction>("万有引力"),
-        Demo<gaAppSnow>("降り積もる雪"),
+        Demo<gaBouncyCircles>(QT_TRANSLATE_NOOP("CGaxDlg", "バウンドサークル")),
+        Demo<gaGravityAttraction>(QT_TRANSLATE_NOOP("CGaxDlg", "万有引力")),
+        Demo<gaAppSnow>(QT_TRANSLATE_NOOP("CGaxDlg", "降り積もる雪")),
         Demo<gaAppInstru>("\tGravity Garden"),
-        Demo<gaAppFluid>("流体（Navier-Stokes）"),
-        Demo<gaAutoCluster>("オートクラスタ"),
+        Demo<gaAppFluid>(QT_TRANSLATE_NOOP("CGaxDlg", "流体（Navier-Stokes）")),
+        Demo<gaAutoCluster>(QT_TRANSLATE_NOOP("CGaxDlg", "オートクラスタ")),
     };
 }

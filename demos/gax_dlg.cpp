@@ -40,13 +40,17 @@ const platform::DialogTemplate& CGaxDlg::Template()
 {
     using platform::ControlKind;
     static const platform::DialogTemplate dialog{
-        QStringLiteral("DEMOダイアログ"),
+        QT_TRANSLATE_NOOP("DialogTemplate", "DEMOダイアログ"),
         QSize(339, 335),
         {
-            {IDOK, ControlKind::DefPushButton, QRect(282, 314, 50, 14), platform::WS_TABSTOP, QStringLiteral("OK")},
+            {IDOK, ControlKind::DefPushButton, QRect(282, 314, 50, 14), platform::WS_TABSTOP,
+             QStringLiteral("OK")},
             {IDC_DEMO_CANVAS, ControlKind::Static, QRect(6, 7, 325, 297), platform::SS_SUNKEN, {}},
-            {IDC_DEMO_LIST, ControlKind::ComboBox, QRect(123, 314, 90, 160),
-             platform::CBS_DROPDOWNLIST | platform::WS_TABSTOP, {}},
+            {IDC_DEMO_LIST,
+             ControlKind::ComboBox,
+             QRect(123, 314, 90, 160),
+             platform::CBS_DROPDOWNLIST | platform::WS_TABSTOP,
+             {}},
         },
     };
     return dialog;

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIntValidator>
@@ -185,10 +186,17 @@ QRect MapDialogRect(const QRect& dlu)
 
 // --- DialogControls ---------------------------------------------------------------
 
+QString TemplateText(const QString& text)
+{
+    return text.isEmpty() ? text : QCoreApplication::translate(kTemplateContext, text.toUtf8().constData());
+}
+
 DialogControls::DialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate)
     : dialog_(dialog), controls_(dialogTemplate.controls)
 {
-    dialog_->setWindowTitle(dialogTemplate.caption);
+    for (ControlTemplate& t : controls_)
+        t.text = TemplateText(t.text);
+    dialog_->setWindowTitle(TemplateText(dialogTemplate.caption));
     dialog_->setFont(ScaledFont(WindowsFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize)));
     dialog_->setFixedSize(DluToPixelsX(dialogTemplate.size.width()),
                           DluToPixelsY(dialogTemplate.size.height()));

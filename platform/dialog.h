@@ -81,6 +81,14 @@ enum ControlStyle : unsigned
     TBS_VERT = 0x2,
 };
 
+// The translation context of every template's texts: a template writes its
+// caption and texts as QT_TRANSLATE_NOOP("DialogTemplate", "..."), and
+// DialogControls shows them translated (TemplateText).
+inline constexpr char kTemplateContext[] = "DialogTemplate";
+
+// A template's text in the program's language; empty stays empty.
+QString TemplateText(const QString& text);
+
 struct ControlTemplate
 {
     int id = 0; // -1 (IDC_STATIC) for controls nobody looks up
@@ -105,7 +113,8 @@ class DialogControls
 public:
     // Gives dialog its fixed client size, caption and font (at the desktop's
     // scale), and creates every control as a child of it, in template order
-    // (which is also the tab order).
+    // (which is also the tab order). Caption and texts are shown translated;
+    // Template(id) gives the texts as shown.
     // Controls are visible; WS_DISABLED ones start disabled; only WS_TABSTOP
     // controls take focus from the Tab key.
     DialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate);

@@ -1,5 +1,6 @@
 #include "platform/resources.h"
 
+#include "platform/language.h"
 #include "platform/ui_scale.h"
 
 #include <QDir>
@@ -25,12 +26,22 @@ void EnsureRegistered()
     (void)registered;
 }
 
+// The name of a resource in the program's language: a picture with text in it
+// is drawn in each language, the English drawing as NAME_EN beside NAME.
+QString InLanguage(const QString& kind, const QString& name)
+{
+    if (CurrentLanguage() != Language::English)
+        return name;
+    const QString english = name + QStringLiteral("_EN");
+    return QFile::exists(":/" + kind + '/' + english) ? english : name;
+}
+
 } // namespace
 
 QString ResourcePath(const QString& kind, const ResourceId& id)
 {
     EnsureRegistered();
-    return ":/" + kind + '/' + id.Name();
+    return ":/" + kind + '/' + InLanguage(kind, id.Name());
 }
 
 QImage LoadBitmap(const ResourceId& id)

@@ -3,6 +3,8 @@
 // drawn at build time by tools/assetgen and looked up here by the name or number
 // the program uses ("SPLASH", "LMD_ICON_1", 150 ...). Bitmaps, icons and cursors
 // have separate name spaces, as on Windows: bitmap 150 and icon 150 may both exist.
+// A picture with text in it is drawn in each language (platform/language.h):
+// under English the lookup takes NAME_EN where it exists, in place of NAME.
 #include <QByteArray>
 #include <QCursor>
 #include <QIcon>

@@ -9,6 +9,7 @@
 #include "rss/hover_button.h"
 #include "rss/scroll_link.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -160,7 +161,8 @@ bool CRssDlg::OnInitDialog()
     // The user's list, copied from the program's own the first time.
     const QString list = PrepareFeedList();
     if (list.isEmpty()) {
-        OpenMessageBox(*this, QStringLiteral("lmd_rss.iniファイルが読めませんでした"), QString(), MB_OK, {});
+        OpenMessageBox(*this, QCoreApplication::translate("CRssDlg", "lmd_rss.iniファイルが読めませんでした"),
+                       QString(), MB_OK, {});
         return false;
     }
     m_feeds = ReadFeedList(list);

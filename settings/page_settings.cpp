@@ -5,6 +5,7 @@
 #include "controls/shade_button_vq.h"
 #include "platform/resources.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 namespace {
@@ -37,8 +38,8 @@ void InitColourButton(CColorButton& button, ColourField field)
 {
     button.SetColor(LiveSettings().*field);
     button.SetDefaultColor(DefaultSettings().*field);
-    button.SetDefaultText(QStringLiteral("自動"));
-    button.SetCustomText(QStringLiteral("その他..."));
+    button.SetDefaultText(QCoreApplication::translate("CColorButton", "自動"));
+    button.SetCustomText(QCoreApplication::translate("CColorButton", "その他..."));
 }
 
 bool StoreChosenColour(unsigned message, platform::COLORREF colour, ColourField field)

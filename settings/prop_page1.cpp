@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QRadioButton>
 
 using namespace platform;
@@ -27,20 +28,47 @@ const DialogTemplate& CPropPage1::Template()
         QString(),
         {260, 160},
         {
-            {IDC_CHECK_HANDS, ControlKind::CheckBox, {23, 30, 54, 10}, WS_TABSTOP, QStringLiteral("時計を表示")},
-            {IDC_CHECK_DATE, ControlKind::CheckBox, {140, 30, 54, 10}, WS_TABSTOP, QStringLiteral("日付を表示")},
-            {-1, ControlKind::GroupBox, {20, 50, 225, 64}, 0, QStringLiteral("針の色")},
-            {IDC_RADIO_DEFAULT, ControlKind::RadioButton, {33, 64, 45, 10}, WS_GROUP | WS_TABSTOP,
-             QStringLiteral("デフォルト")},
-            {1048, ControlKind::RadioButton, {123, 64, 69, 10}, 0, QStringLiteral("フレーム色を反映")},
-            {1049, ControlKind::RadioButton, {33, 79, 48, 10}, 0, QStringLiteral("個別指定")},
-            {IDC_LABEL_HOUR, ControlKind::Static, {39, 95, 17, 8}, WS_GROUP, QStringLiteral("時針")},
+            {IDC_CHECK_HANDS,
+             ControlKind::CheckBox,
+             {23, 30, 54, 10},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "時計を表示")},
+            {IDC_CHECK_DATE,
+             ControlKind::CheckBox,
+             {140, 30, 54, 10},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "日付を表示")},
+            {-1, ControlKind::GroupBox, {20, 50, 225, 64}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "針の色")},
+            {IDC_RADIO_DEFAULT,
+             ControlKind::RadioButton,
+             {33, 64, 45, 10},
+             WS_GROUP | WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "デフォルト")},
+            {1048,
+             ControlKind::RadioButton,
+             {123, 64, 69, 10},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "フレーム色を反映")},
+            {1049,
+             ControlKind::RadioButton,
+             {33, 79, 48, 10},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "個別指定")},
+            {IDC_LABEL_HOUR,
+             ControlKind::Static,
+             {39, 95, 17, 8},
+             WS_GROUP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "時針")},
             {IDC_COLOR_HOUR, ControlKind::PushButton, {59, 93, 40, 14}, WS_TABSTOP, QStringLiteral("...")},
-            {1130, ControlKind::Static, {105, 95, 17, 8}, 0, QStringLiteral("分針")},
+            {1130, ControlKind::Static, {105, 95, 17, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "分針")},
             {1054, ControlKind::PushButton, {126, 93, 40, 14}, WS_TABSTOP, QStringLiteral("...")},
-            {1131, ControlKind::Static, {173, 95, 17, 8}, 0, QStringLiteral("秒針")},
+            {1131, ControlKind::Static, {173, 95, 17, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "秒針")},
             {1055, ControlKind::PushButton, {194, 93, 40, 14}, WS_TABSTOP, QStringLiteral("...")},
-            {-1, ControlKind::Static, {23, 10, 42, 8}, 0, QStringLiteral("文字盤タイプ")},
+            {-1,
+             ControlKind::Static,
+             {23, 10, 42, 8},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "文字盤タイプ")},
             {IDC_CLOCK_FACE, ControlKind::ComboBox, {71, 8, 69, 43}, CBS_DROPDOWNLIST | WS_TABSTOP, {}},
         },
     };
@@ -72,7 +100,9 @@ bool CPropPage1::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     const AppSettings& settings = LiveSettings();
-    m_comboFace->addItems({QStringLiteral("LM_Clock"), QStringLiteral("スイス鉄道時計"), QStringLiteral("７セグ表示")});
+    m_comboFace->addItems({QStringLiteral("LM_Clock"),
+                           QCoreApplication::translate("CPropPage1", "スイス鉄道時計"),
+                           QCoreApplication::translate("CPropPage1", "７セグ表示")});
     m_comboFace->setCurrentIndex(settings.ClockFace);
     for (std::size_t i = 0; i < m_colorButtons.size(); ++i)
         InitColourButton(*m_colorButtons[i], kHandColors[i]);

@@ -9,24 +9,38 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 
 using namespace platform;
 
-const QString CPropPage2::kFileFilter = QStringLiteral(
+const char* const CPropPage2::kFileFilter = QT_TRANSLATE_NOOP(
+    "CPropPage2",
     "全てのイメージ|*.bmp;*.png;*.jpg|ビットマップファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|"
     "JPEGファイル(*.jpg)|*.jpg||");
-const QString CPropPage2::kFileTitle = QStringLiteral("フレームイメージ選択");
+const char* const CPropPage2::kFileTitle = QT_TRANSLATE_NOOP("CPropPage2", "フレームイメージ選択");
 
 namespace {
 
 // The frames by FrameType.
-const QStringList kFrameNames = {
-    QStringLiteral("百式"),           QStringLiteral("ボンダイブルー"),     QStringLiteral("ブルーベリー"),
-    QStringLiteral("グレープ"),       QStringLiteral("ライム"),             QStringLiteral("ストロベリー"),
-    QStringLiteral("タンジェリン"),   QStringLiteral("インディゴ"),         QStringLiteral("グラファイト"),
-    QStringLiteral("スノー"),         QStringLiteral("セージ"),             QStringLiteral("ルビー"),
-    QStringLiteral("フラワーパワー"), QStringLiteral("ブルーダルメシアン"), QStringLiteral("ジャガー"),
-    QStringLiteral("パンサー"),       QStringLiteral("Shader_Frame"),       QStringLiteral("外部イメージファイル"),
+const char* const kFrameNames[] = {
+    QT_TRANSLATE_NOOP("CPropPage2", "百式"),
+    QT_TRANSLATE_NOOP("CPropPage2", "ボンダイブルー"),
+    QT_TRANSLATE_NOOP("CPropPage2", "ブルーベリー"),
+    QT_TRANSLATE_NOOP("CPropPage2", "グレープ"),
+    QT_TRANSLATE_NOOP("CPropPage2", "ライム"),
+    QT_TRANSLATE_NOOP("CPropPage2", "ストロベリー"),
+    QT_TRANSLATE_NOOP("CPropPage2", "タンジェリン"),
+    QT_TRANSLATE_NOOP("CPropPage2", "インディゴ"),
+    QT_TRANSLATE_NOOP("CPropPage2", "グラファイト"),
+    QT_TRANSLATE_NOOP("CPropPage2", "スノー"),
+    QT_TRANSLATE_NOOP("CPropPage2", "セージ"),
+    QT_TRANSLATE_NOOP("CPropPage2", "ルビー"),
+    QT_TRANSLATE_NOOP("CPropPage2", "フラワーパワー"),
+    QT_TRANSLATE_NOOP("CPropPage2", "ブルーダルメシアン"),
+    QT_TRANSLATE_NOOP("CPropPage2", "ジャガー"),
+    QT_TRANSLATE_NOOP("CPropPage2", "パンサー"),
+    "Shader_Frame",
+    QT_TRANSLATE_NOOP("CPropPage2", "外部イメージファイル"),
 };
 
 // The hands take the frame's colour with this HandsColorKind.
@@ -46,15 +60,29 @@ const DialogTemplate& CPropPage2::Template()
         QString(),
         {260, 150},
         {
-            {IDC_CHECK_FRAME, ControlKind::CheckBox, {29, 10, 63, 10}, WS_TABSTOP, QStringLiteral("フレームを表示")},
-            {-1, ControlKind::Static, {40, 31, 52, 10}, 0, QStringLiteral("フレームの種類")},
+            {IDC_CHECK_FRAME,
+             ControlKind::CheckBox,
+             {29, 10, 63, 10},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "フレームを表示")},
+            {-1,
+             ControlKind::Static,
+             {40, 31, 52, 10},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "フレームの種類")},
             {IDC_FRAME_TYPE, ControlKind::ComboBox, {105, 30, 90, 175}, CBS_DROPDOWNLIST | WS_TABSTOP, {}},
-            {IDC_EXT_LABEL, ControlKind::Static, {15, 56, 54, 17}, WS_DISABLED,
-             QStringLiteral("外部イメージ(BMP,PNG,JPEG)")},
+            {IDC_EXT_LABEL,
+             ControlKind::Static,
+             {15, 56, 54, 17},
+             WS_DISABLED,
+             QT_TRANSLATE_NOOP("DialogTemplate", "外部イメージ(BMP,PNG,JPEG)")},
             {IDC_FILE_NAME, ControlKind::Edit, {71, 58, 140, 14}, ES_READONLY | WS_DISABLED | WS_TABSTOP, {}},
             {IDC_FOLDER, ControlKind::PushButton, {213, 58, 18, 14}, WS_DISABLED | WS_TABSTOP, {}},
-            {IDC_GRADATION, ControlKind::CheckBox, {87, 79, 84, 10}, WS_DISABLED | WS_TABSTOP,
-             QStringLiteral("グラデーションを付ける")},
+            {IDC_GRADATION,
+             ControlKind::CheckBox,
+             {87, 79, 84, 10},
+             WS_DISABLED | WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "グラデーションを付ける")},
         },
     };
     return page;
@@ -79,7 +107,8 @@ void CPropPage2::DoDataExchange(DataExchange& dx)
 bool CPropPage2::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    m_comboFrame->addItems(kFrameNames);
+    for (const char* const name : kFrameNames)
+        m_comboFrame->addItem(QCoreApplication::translate("CPropPage2", name));
     m_comboFrame->setCurrentIndex(LiveSettings().FrameType);
     m_nExtIndex = m_comboFrame->count() - 1;
     EnableExternalControls(LiveSettings().FrameType == m_nExtIndex);
@@ -113,8 +142,9 @@ void CPropPage2::OnFrameType(int index)
 
 void CPropPage2::OnFolder()
 {
-    const FileChooserRequest request{kFileTitle, kFileFilter, InDataDir(QStringLiteral("assets")),
-                                     QStringLiteral("bmp")};
+    const FileChooserRequest request{QCoreApplication::translate("CPropPage2", kFileTitle),
+                                     QCoreApplication::translate("CPropPage2", kFileFilter),
+                                     InDataDir(QStringLiteral("assets")), QStringLiteral("bmp")};
     const std::optional<QString> path = PageChoosers().ChooseFile(this, request);
     if (!path)
         return;

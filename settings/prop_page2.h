@@ -24,8 +24,8 @@ public:
     static constexpr int IDC_EXT_LABEL = 1021;
 
     // The file chooser of the folder button.
-    static const QString kFileFilter;
-    static const QString kFileTitle;
+    static const char* const kFileFilter; // translated where shown (context CPropPage2)
+    static const char* const kFileTitle;
 
     explicit CPropPage2(QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -19,10 +20,13 @@ using namespace platform;
 
 namespace {
 
-const QStringList kTimings = {
-    QStringLiteral("毎日"),   QStringLiteral("月-土"),  QStringLiteral("月-金"),   QStringLiteral("毎週日"),
-    QStringLiteral("毎週月"), QStringLiteral("毎週火"), QStringLiteral("毎週水"),  QStringLiteral("毎週木"),
-    QStringLiteral("毎週金"), QStringLiteral("毎週土"), QStringLiteral("1回だけ"), QStringLiteral("日付指定"),
+const char* const kTimings[] = {
+    QT_TRANSLATE_NOOP("CPropPage4", "毎日"),    QT_TRANSLATE_NOOP("CPropPage4", "月-土"),
+    QT_TRANSLATE_NOOP("CPropPage4", "月-金"),   QT_TRANSLATE_NOOP("CPropPage4", "毎週日"),
+    QT_TRANSLATE_NOOP("CPropPage4", "毎週月"),  QT_TRANSLATE_NOOP("CPropPage4", "毎週火"),
+    QT_TRANSLATE_NOOP("CPropPage4", "毎週水"),  QT_TRANSLATE_NOOP("CPropPage4", "毎週木"),
+    QT_TRANSLATE_NOOP("CPropPage4", "毎週金"),  QT_TRANSLATE_NOOP("CPropPage4", "毎週土"),
+    QT_TRANSLATE_NOOP("CPropPage4", "1回だけ"), QT_TRANSLATE_NOOP("CPropPage4", "日付指定"),
 };
 
 constexpr std::size_t At(int i)
@@ -45,7 +49,7 @@ std::vector<ControlTemplate> AlarmRows()
                         ControlKind::CheckBox,
                         {20, 10 + y, 45, 10},
                         WS_TABSTOP,
-                        QStringLiteral("アラーム%1").arg(k + 1)});
+                        QCoreApplication::translate("DialogTemplate", "アラーム%1").arg(k + 1)});
         rows.push_back({CPropPage4::IDC_TIMING + k,
                         ControlKind::ComboBox,
                         {78, 8 + y, 48, 121},
@@ -160,7 +164,8 @@ void CPropPage4::InitRow(int i)
     ShowBackColor(i);
 
     QComboBox& combo = *m_combos[At(i)];
-    combo.addItems(kTimings);
+    for (const char* const timing : kTimings)
+        combo.addItem(QCoreApplication::translate("CPropPage4", timing));
     combo.setCurrentIndex(alarm.NotifyTiming);
 
     ShadePictureButton(*m_colorButtons[At(i)], "IDB_COLOR");

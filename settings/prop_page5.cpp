@@ -4,6 +4,7 @@
 #include "controls/static_ex.h"
 #include "platform/app_folders.h"
 #include "platform/desktop.h"
+#include "platform/language.h"
 #include "platform/messages.h"
 #include "platform/owned_windows.h"
 #include "platform/paths.h"
@@ -17,6 +18,7 @@ using namespace platform;
 
 const QString kMakerWebAddress = QStringLiteral("tobelin.example/lumidial/");
 const QString kReadMeFileName = QStringLiteral("LMD_ReadMe.txt");
+const QString kEnglishReadMeFileName = QStringLiteral("LMD_ReadMe_en.txt");
 
 namespace {
 
@@ -50,7 +52,7 @@ QString VersionPageText(const QString& version)
 const DialogTemplate& CPropPage5::Template()
 {
     static const DialogTemplate page{
-        QStringLiteral("バージョン"),
+        QT_TRANSLATE_NOOP("DialogTemplate", "バージョン"),
         {260, 167},
         {
             {IDC_PICTURE, ControlKind::Picture, {7, 7, 15, 13}, 0, {}},
@@ -126,8 +128,10 @@ bool CPropPage5::OnInitDialog()
 
 void CPropPage5::OnReadMe()
 {
-    // The read-me lies beside the executable; without it nothing happens.
-    const QString path = InDataDir(kReadMeFileName);
+    // The read-me in the program's language lies in the data folder; without
+    // it nothing happens.
+    const QString path =
+        InDataDir(CurrentLanguage() == Language::English ? kEnglishReadMeFileName : kReadMeFileName);
     if (paths::Exists(path))
         OpenWithAssociatedProgram(path);
 }

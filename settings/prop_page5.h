@@ -22,7 +22,8 @@ void RunAboutDialog(QWidget& owner);
 // The texts of the page, shown as they are.
 QString VersionPageText(const QString& version);
 extern const QString kMakerWebAddress; // without its scheme
-extern const QString kReadMeFileName;
+extern const QString kReadMeFileName;  // the read-me, in Japanese
+extern const QString kEnglishReadMeFileName; // the read-me shown when the program speaks English
 
 class CPropPage5 : public CPropertyPage
 {

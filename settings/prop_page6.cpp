@@ -4,6 +4,7 @@
 #include "settings/host_lookup.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QNetworkDatagram>
 #include <QPushButton>
@@ -18,23 +19,27 @@ namespace {
 
 constexpr int kMargin = 7; // dialog units between the controls and the dialog's edge
 
-const QString kQueryText = QStringLiteral("時間取得");
+const char* const kQueryText = QT_TRANSLATE_NOOP("DialogTemplate", "時間取得"); // a template's text
 const QString kCancelText = QStringLiteral("Cancel");
 
 // The error messages of a query.
-const QString kNoServerName = QStringLiteral("サーバ名が入力されていません。");
-const QString kSocketFailed = QStringLiteral("Socketの作成に失敗しました。");
-const QString kLookupFailed = QStringLiteral("サーバのIPアドレスの取得に失敗しました。");
-const QString kSendFailed = QStringLiteral("送信に失敗しました。");
-const QString kSocketEventFailed = QStringLiteral("Socketイベントの通知でエラーが発生しました。");
-const QString kTimedOut = QStringLiteral("3秒以内にSNTPｻｰﾊﾞから応答がありませんでした。");
-const QString kReceiveFailed = QStringLiteral("受信に失敗しました。");
-const QString kTimeFailed = QStringLiteral("時刻の取得に失敗しました。");
+const char* const kNoServerName = QT_TRANSLATE_NOOP("CPropPage6", "サーバ名が入力されていません。");
+const char* const kSocketFailed = QT_TRANSLATE_NOOP("CPropPage6", "Socketの作成に失敗しました。");
+const char* const kLookupFailed = QT_TRANSLATE_NOOP("CPropPage6", "サーバのIPアドレスの取得に失敗しました。");
+const char* const kSendFailed = QT_TRANSLATE_NOOP("CPropPage6", "送信に失敗しました。");
+const char* const kSocketEventFailed =
+    QT_TRANSLATE_NOOP("CPropPage6", "Socketイベントの通知でエラーが発生しました。");
+const char* const kTimedOut =
+    QT_TRANSLATE_NOOP("CPropPage6", "3秒以内にSNTPｻｰﾊﾞから応答がありませんでした。");
+const char* const kReceiveFailed = QT_TRANSLATE_NOOP("CPropPage6", "受信に失敗しました。");
+const char* const kTimeFailed = QT_TRANSLATE_NOOP("CPropPage6", "時刻の取得に失敗しました。");
 
-// An error box modal to the dialog.
-void ShowError(QWidget& dialog, const QString& message)
+// An error box modal to the dialog, with one of the messages above in the
+// program's language.
+void ShowError(QWidget& dialog, const char* message)
 {
-    MessageBox(&dialog, message, QStringLiteral("Error"), MB_ICONERROR);
+    MessageBox(&dialog, QCoreApplication::translate("CPropPage6", message), QStringLiteral("Error"),
+               MB_ICONERROR);
 }
 
 // The address to ask among those of a name: the first IPv4 one, else the first.
@@ -56,12 +61,16 @@ const DialogTemplate& PropPage6Template()
         {
             // The labels reach up to the controls' column, so their text fits in
             // the stand-in fonts, which run wider than the Windows ones.
-            {-1, ControlKind::Static, {23, 13, 65, 8}, 0, QStringLiteral("SNTPサーバ")},
+            {-1, ControlKind::Static, {23, 13, 65, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "SNTPサーバ")},
             {IDC_SNTP_SERVER, ControlKind::ComboBox, {90, 10, 110, 73}, CBS_DROPDOWNLIST | WS_TABSTOP, {}},
             {IDC_SNTP_QUERY, ControlKind::PushButton, {90, 34, 50, 14}, WS_TABSTOP, kQueryText},
-            {-1, ControlKind::Static, {22, 62, 66, 8}, 0, QStringLiteral("SNTPサーバの時刻")},
+            {-1,
+             ControlKind::Static,
+             {22, 62, 66, 8},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "SNTPサーバの時刻")},
             {IDC_SNTP_SERVER_TIME, ControlKind::Edit, {90, 60, 110, 14}, ES_READONLY | WS_TABSTOP, {}},
-            {-1, ControlKind::Static, {24, 88, 64, 8}, 0, QStringLiteral("PC時刻")},
+            {-1, ControlKind::Static, {24, 88, 64, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "PC時刻")},
             {IDC_SNTP_PC_TIME, ControlKind::Edit, {90, 86, 110, 14}, ES_READONLY | WS_TABSTOP, {}},
         },
     };
@@ -97,7 +106,7 @@ void CPropPage6::OnInitDialog()
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     QComboBox* const list = ServerList();
     for (const SntpServer& server : m_presets)
-        list->addItem(server.label);
+        list->addItem(QCoreApplication::translate("CPropPage6", server.label.toUtf8().constData()));
     list->setCurrentIndex(0);
     // Wide enough to show the longest label whole in the stand-in fonts, which
     // run wider than the Windows ones, up to the dialog's margin: the longest
@@ -136,7 +145,7 @@ void CPropPage6::UpdateData(bool saveAndValidate)
 
 void CPropPage6::SetButtonText()
 {
-    QueryButton()->setText(IsQuerying() ? kCancelText : kQueryText);
+    QueryButton()->setText(IsQuerying() ? kCancelText : TemplateText(kQueryText));
 }
 
 QString CPropPage6::SelectedHostText() const
@@ -250,7 +259,7 @@ void CPropPage6::OnTimer(int id)
         Fail(kTimedOut);
 }
 
-void CPropPage6::Fail(const QString& message)
+void CPropPage6::Fail(const char* message)
 {
     CancelSntpQuery();
     ShowError(*this, message);
@@ -271,7 +280,7 @@ void CPropPage6::CancelSntpQuery()
         m_socket->deleteLater();
         m_socket = nullptr;
     }
-    QueryButton()->setText(kQueryText);
+    QueryButton()->setText(TemplateText(kQueryText));
 }
 
 void CPropPage6::done(int result)

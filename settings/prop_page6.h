@@ -77,7 +77,7 @@ private:
     void ReceiveSntpReply();
     void OnTimer(int id);
     // Cancels the query and shows an error box.
-    void Fail(const QString& message);
+    void Fail(const char* message); // one of the messages of prop_page6.cpp, translated where shown
     void SetButtonText();
 
     std::vector<SntpServer> m_presets;

@@ -8,6 +8,7 @@
 #include "settings/page_settings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
@@ -17,7 +18,7 @@
 
 using namespace platform;
 
-const QString CPropPage7::kFolderTitle = QStringLiteral("イメージフォルダーを選択");
+const char* const CPropPage7::kFolderTitle = QT_TRANSLATE_NOOP("CPropPage7", "イメージフォルダーを選択");
 
 namespace {
 
@@ -61,21 +62,40 @@ const DialogTemplate& CPropPage7::Template()
         QString(),
         {260, 160},
         {
-            {-1, ControlKind::GroupBox, {20, 9, 222, 66}, 0, QStringLiteral("カラーフィルタ")},
-            {-1, ControlKind::Static, {37, 29, 31, 8}, 0, QStringLiteral("フィルタ色")},
-            {-1, ControlKind::Static, {37, 51, 25, 8}, 0, QStringLiteral("透明度")},
+            {-1,
+             ControlKind::GroupBox,
+             {20, 9, 222, 66},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "カラーフィルタ")},
+            {-1, ControlKind::Static, {37, 29, 31, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "フィルタ色")},
+            {-1, ControlKind::Static, {37, 51, 25, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "透明度")},
             {IDC_FILTER_COLOR, ControlKind::PushButton, {81, 27, 50, 14}, WS_TABSTOP, QStringLiteral("...")},
             {IDC_STRENGTH, ControlKind::Slider, {77, 50, 115, 20}, WS_TABSTOP, {}},
             {IDC_STRENGTH_VALUE, ControlKind::Edit, {202, 50, 23, 14}, ES_READONLY, {}},
-            {-1, ControlKind::GroupBox, {20, 81, 222, 72}, 0, QStringLiteral("イメージ再生")},
-            {-1, ControlKind::Static, {30, 95, 50, 10}, 0, QStringLiteral("イメージフォルダ")},
+            {-1,
+             ControlKind::GroupBox,
+             {20, 81, 222, 72},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "イメージ再生")},
+            {-1,
+             ControlKind::Static,
+             {30, 95, 50, 10},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "イメージフォルダ")},
             {IDC_IMAGE_FOLDER, ControlKind::Edit, {83, 93, 125, 14}, WS_DISABLED, {}},
             {IDC_FOLDER, ControlKind::PushButton, {209, 93, 18, 14}, WS_TABSTOP, {}},
-            {-1, ControlKind::Static, {30, 130, 67, 8}, 0, QStringLiteral("再生時間間隔 [sec]")},
+            {-1,
+             ControlKind::Static,
+             {30, 130, 67, 8},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "再生時間間隔 [sec]")},
             {IDC_INTERVAL, ControlKind::Edit, {105, 127, 30, 14}, WS_TABSTOP, {}},
             {IDC_INTERVAL_SPIN, ControlKind::Custom, {135, 127, 11, 14}, 0, {}},
-            {IDC_SEARCH_SUB, ControlKind::CheckBox, {137, 110, 74, 10}, WS_TABSTOP,
-             QStringLiteral("サブフォルダも検索")},
+            {IDC_SEARCH_SUB,
+             ControlKind::CheckBox,
+             {137, 110, 74, 10},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "サブフォルダも検索")},
         },
     };
     return page;
@@ -175,7 +195,8 @@ void CPropPage7::OnStrength(int value)
 void CPropPage7::OnFolder()
 {
     AppSettings& settings = LiveSettings();
-    const std::optional<QString> folder = PageChoosers().ChooseFolder(this, kFolderTitle, settings.ImageFolderPath);
+    const std::optional<QString> folder = PageChoosers().ChooseFolder(
+        this, QCoreApplication::translate("CPropPage7", kFolderTitle), settings.ImageFolderPath);
     if (!folder)
         return;
     settings.ImageFolderPath = *folder;

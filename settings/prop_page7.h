@@ -31,7 +31,7 @@ public:
     static constexpr int kMinInterval = 1;
     static constexpr int kMaxInterval = 600;
 
-    static const QString kFolderTitle;
+    static const char* const kFolderTitle; // translated where shown (context CPropPage7)
 
     explicit CPropPage7(QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 
 using namespace platform;
 
@@ -28,13 +29,24 @@ const DialogTemplate& CPropPage8::Template()
         QString(),
         {260, 160},
         {
-            {IDC_CHECK_DIGITAL, ControlKind::CheckBox, {10, 10, 79, 10}, WS_TABSTOP,
-             QStringLiteral("デジタル時計を表示")},
-            {IDC_CHECK_SECONDS, ControlKind::CheckBox, {25, 30, 46, 10}, WS_TABSTOP, QStringLiteral("秒を表示")},
+            {IDC_CHECK_DIGITAL,
+             ControlKind::CheckBox,
+             {10, 10, 79, 10},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "デジタル時計を表示")},
+            {IDC_CHECK_SECONDS,
+             ControlKind::CheckBox,
+             {25, 30, 46, 10},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "秒を表示")},
             {IDC_COLOR_GROUP, ControlKind::ComboBox, {25, 50, 55, 64}, CBS_DROPDOWNLIST | WS_TABSTOP, {}},
-            {IDC_GROUP_CUSTOM, ControlKind::GroupBox, {86, 58, 151, 60}, 0, QStringLiteral("個別指定")},
-            {1130, ControlKind::Static, {92, 76, 19, 8}, 0, QStringLiteral("ON色")},
-            {1131, ControlKind::Static, {92, 96, 22, 8}, 0, QStringLiteral("OFF色")},
+            {IDC_GROUP_CUSTOM,
+             ControlKind::GroupBox,
+             {86, 58, 151, 60},
+             0,
+             QT_TRANSLATE_NOOP("DialogTemplate", "個別指定")},
+            {1130, ControlKind::Static, {92, 76, 19, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "ON色")},
+            {1131, ControlKind::Static, {92, 96, 22, 8}, 0, QT_TRANSLATE_NOOP("DialogTemplate", "OFF色")},
             {IDC_COLOR_ON, ControlKind::PushButton, {117, 73, 40, 14}, WS_TABSTOP, QStringLiteral("...")},
             {IDC_COLOR_OFF, ControlKind::PushButton, {117, 94, 40, 14}, WS_TABSTOP, QStringLiteral("...")},
             {IDC_PREVIEW, ControlKind::Custom, {166, 81, 62, 18}, 0, {}},
@@ -67,8 +79,10 @@ bool CPropPage8::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     const AppSettings& settings = LiveSettings();
-    m_comboGroup->addItems(
-        {QStringLiteral("Green系"), QStringLiteral("Blue系"), QStringLiteral("Olive系"), QStringLiteral("個別指定")});
+    m_comboGroup->addItems({QCoreApplication::translate("CPropPage8", "Green系"),
+                            QCoreApplication::translate("CPropPage8", "Blue系"),
+                            QCoreApplication::translate("CPropPage8", "Olive系"),
+                            QCoreApplication::translate("CPropPage8", "個別指定")});
     m_comboGroup->setCurrentIndex(settings.DotColorGroup);
     for (std::size_t i = 0; i < m_colorButtons.size(); ++i)
         InitColourButton(*m_colorButtons[i], kDotColors[i]);

@@ -47,8 +47,16 @@ const DialogTemplate& CSettingsDialog::Template()
             {IDC_CAPTION_BAR, ControlKind::Custom, {80, 7, 259, 16}, 0, {}},
             {IDC_PAGE_FRAME, ControlKind::Frame, {80, 25, 257, 162}, 0, {}},
             {IDOK, ControlKind::DefPushButton, {225, 191, 50, 14}, WS_TABSTOP, QStringLiteral("OK")},
-            {IDCANCEL, ControlKind::PushButton, {287, 191, 50, 14}, WS_TABSTOP, QStringLiteral("キャンセル")},
-            {IDC_APPLY, ControlKind::PushButton, {142, 191, 50, 14}, WS_TABSTOP, QStringLiteral("適用")},
+            {IDCANCEL,
+             ControlKind::PushButton,
+             {287, 191, 50, 14},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "キャンセル")},
+            {IDC_APPLY,
+             ControlKind::PushButton,
+             {142, 191, 50, 14},
+             WS_TABSTOP,
+             QT_TRANSLATE_NOOP("DialogTemplate", "適用")},
         },
     };
     return dialog;

@@ -54,10 +54,10 @@ const std::vector<SntpServer>& SntpPresets()
 {
     static const std::vector<SntpServer> presets{
         {QStringLiteral("Google Public NTP"), QStringLiteral("time.google.com")},
-        {QStringLiteral("MFEED時刻情報提供サービス"), QStringLiteral("ntp.jst.mfeed.ad.jp")},
-        {QStringLiteral("豊橋技術科学大学"), QStringLiteral("ntp.tut.ac.jp")},
-        {QStringLiteral("東京大学"), QStringLiteral("ntp.nc.u-tokyo.ac.jp")},
-        {QStringLiteral("東北大学"), QStringLiteral("ntp.tohoku.ac.jp")},
+        {QT_TRANSLATE_NOOP("CPropPage6", "MFEED時刻情報提供サービス"), QStringLiteral("ntp.jst.mfeed.ad.jp")},
+        {QT_TRANSLATE_NOOP("CPropPage6", "豊橋技術科学大学"), QStringLiteral("ntp.tut.ac.jp")},
+        {QT_TRANSLATE_NOOP("CPropPage6", "東京大学"), QStringLiteral("ntp.nc.u-tokyo.ac.jp")},
+        {QT_TRANSLATE_NOOP("CPropPage6", "東北大学"), QStringLiteral("ntp.tohoku.ac.jp")},
     };
     return presets;
 }

@@ -3,6 +3,7 @@
 // clock itself runs), then GoogleTest.
 // Listing the tests (ctest's discovery) needs no display, so it makes none.
 #include "platform/gl.h"
+#include "platform/language.h"
 #include "platform/loaded_modules.h"
 #include "platform/ui_scale.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     const platform::QtStartEnvironment startEnvironment; // as the clock starts
     QApplication app(argc, argv);
     startEnvironment.RestoreUsers();
+    platform::InstallTranslations(); // the user's language, before any window
     platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);   // as the clock does at start-up
     auto* qtChecks = new QtTestChecks; // GoogleTest's listener list owns it

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -153,11 +154,16 @@ QFont UiFont(int pixelSize, bool bold = false)
 }
 
 // The notification area with the clock's icon, and its menu opened above it
-// with the mouse on "ステルスMode".
+// with the mouse on "ステルスMode", in each of the program's languages (the
+// items as the menu shows them; nullptr for the separator).
 constexpr QSize kTrayMenuHint(200, 128);
+using TrayMenuItems = std::array<const char*, 5>;
+constexpr TrayMenuItems kJapaneseTrayMenu = {"設定...(S)", "ロック", "ステルスMode", nullptr, "終了(X)"};
+constexpr TrayMenuItems kEnglishTrayMenu = {"Settings...", "Lock workstation", "Stealth mode", nullptr,
+                                            "Exit"};
 constexpr QSize kCtrlKeyHint(42, 24);
 
-void PaintTrayMenuHint(QPainter& p)
+void PaintTrayMenuHint(QPainter& p, const TrayMenuItems& items)
 {
     constexpr int kWidth = kTrayMenuHint.width();
     constexpr int kHeight = kTrayMenuHint.height();
@@ -178,7 +184,6 @@ void PaintTrayMenuHint(QPainter& p)
     p.setPen(QPen(QColor(160, 160, 160), 1));
     p.setBrush(Qt::white);
     p.drawRect(menu);
-    const char* const items[] = {"設定...(S)", "ロック", "ステルスMode", nullptr, "終了(X)"};
     double y = menu.top() + 4;
     p.setFont(UiFont(11));
     for (int i = 0; i < 5; ++i) {
@@ -235,7 +240,7 @@ void PaintCtrlKeyHint(QPainter& p)
 }
 
 // A hint picture of a 96-dpi size, drawn by paint at a desktop scale.
-QImage HintPicture(QSize size, void (*paint)(QPainter&), qreal scale)
+template <typename Paint> QImage HintPicture(QSize size, Paint paint, qreal scale)
 {
     return assetgen::PictureAtScale(size.width(), size.height(), scale, QColor(240, 240, 240), paint)
         .convertToFormat(QImage::Format_RGB32);
@@ -261,8 +266,16 @@ LMD_ASSET_GENERATOR(menu_pictures)
     });
     menu("MENU_END", Power);
     menu("MENU_LOCK", Padlock);
-    out.ScaledBitmap("HINT_TASKTRAY_MENU",
-                     [](qreal scale) { return HintPicture(kTrayMenuHint, &PaintTrayMenuHint, scale); });
+    // The hint with the menu in Japanese, and the same in English for the
+    // program in English (platform/resources.h: NAME_EN).
+    const auto trayMenu = [&out](const char* name, const TrayMenuItems& items) {
+        out.ScaledBitmap(name, [items](qreal scale) {
+            return HintPicture(
+                kTrayMenuHint, [&items](QPainter& p) { PaintTrayMenuHint(p, items); }, scale);
+        });
+    };
+    trayMenu("HINT_TASKTRAY_MENU", kJapaneseTrayMenu);
+    trayMenu("HINT_TASKTRAY_MENU_EN", kEnglishTrayMenu);
     out.ScaledBitmap("HINT_CTRL",
                      [](qreal scale) { return HintPicture(kCtrlKeyHint, &PaintCtrlKeyHint, scale); });
 }

@@ -1,0 +1,760 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ja_JP">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>アプリ名</source>
+        <translation>App Name</translation>
+    </message>
+    <message>
+        <source>水面</source>
+        <translation>Water Surface</translation>
+    </message>
+    <message>
+        <source>波紋</source>
+        <translation>Ripples</translation>
+    </message>
+    <message>
+        <source>海</source>
+        <translation>Sea</translation>
+    </message>
+    <message>
+        <source>水滴</source>
+        <translation>Droplets</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmDlg</name>
+    <message>
+        <source>%1  %2 (%3) に通知</source>
+        <translation>%1  %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Lumidialアラーム No.%1</source>
+        <translation>Lumidial Alarm No.%1</translation>
+    </message>
+    <message>
+        <source>5 分後</source>
+        <translation>5 min</translation>
+    </message>
+    <message>
+        <source>10 分後</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <source>15 分後</source>
+        <translation>15 min</translation>
+    </message>
+    <message>
+        <source>30 分後</source>
+        <translation>30 min</translation>
+    </message>
+    <message>
+        <source>1 時間後</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>2 時間後</source>
+        <translation>2 hours</translation>
+    </message>
+    <message>
+        <source>4 時間後</source>
+        <translation>4 hours</translation>
+    </message>
+    <message>
+        <source>8 時間後</source>
+        <translation>8 hours</translation>
+    </message>
+    <message>
+        <source>半日後</source>
+        <translation>Half a day</translation>
+    </message>
+    <message>
+        <source>1 日後</source>
+        <translation>1 day</translation>
+    </message>
+    <message>
+        <source>2 日後</source>
+        <translation>2 days</translation>
+    </message>
+    <message>
+        <source>3 日後</source>
+        <translation>3 days</translation>
+    </message>
+</context>
+<context>
+    <name>CColorButton</name>
+    <message>
+        <source>自動</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>その他...</source>
+        <translation>More Colors...</translation>
+    </message>
+</context>
+<context>
+    <name>CGaxDlg</name>
+    <message>
+        <source>算術フクロウ</source>
+        <translation>Arithmetic Owl</translation>
+    </message>
+    <message>
+        <source>古代機械</source>
+        <translation>Ancient Machine</translation>
+    </message>
+    <message>
+        <source>フラワー曼荼羅</source>
+        <translation>Flower Mandalas</translation>
+    </message>
+    <message>
+        <source>ブッダブロ</source>
+        <translation>Buddhabrot</translation>
+    </message>
+    <message>
+        <source>ネビュラブロ</source>
+        <translation>Nebulabrot</translation>
+    </message>
+    <message>
+        <source>グモウスキー･ミラ･アトラクター</source>
+        <translation>Gumowski-Mira Attractor</translation>
+    </message>
+    <message>
+        <source>ドラゴン曲線</source>
+        <translation>Dragon Curve</translation>
+    </message>
+    <message>
+        <source>バーンズリーのシダ</source>
+        <translation>Barnsley Fern</translation>
+    </message>
+    <message>
+        <source>バウンドサークル</source>
+        <translation>Bouncy Circles</translation>
+    </message>
+    <message>
+        <source>万有引力</source>
+        <translation>Gravitation</translation>
+    </message>
+    <message>
+        <source>降り積もる雪</source>
+        <translation>Falling Snow</translation>
+    </message>
+    <message>
+        <source>流体（Navier-Stokes）</source>
+        <translation>Fluid (Navier-Stokes)</translation>
+    </message>
+    <message>
+        <source>オートクラスタ</source>
+        <translation>Auto Cluster</translation>
+    </message>
+</context>
+<context>
+    <name>CLumidial</name>
+    <message>
+        <source>表示倍率：%1% <byte value="xd"/>
+※ホイールで変更可 <byte value="xd"/>
+奥側：%2 <byte value="xd"/>
+中間：%3 <byte value="xd"/>
+手前：%4     </source>
+        <translation>Zoom: %1% <byte value="xd"/>
+* Change it with the wheel <byte value="xd"/>
+Back: %2 <byte value="xd"/>
+Middle: %3 <byte value="xd"/>
+Front: %4     </translation>
+    </message>
+    <message>
+        <source>設定...(&amp;S)</source>
+        <translation>&amp;Settings...</translation>
+    </message>
+    <message>
+        <source>奥側 - エフェクト</source>
+        <translation>Back layer effect</translation>
+    </message>
+    <message>
+        <source>中間 - エフェクト</source>
+        <translation>Middle layer effect</translation>
+    </message>
+    <message>
+        <source>手前 - エフェクト</source>
+        <translation>Front layer effect</translation>
+    </message>
+    <message>
+        <source>表示倍率</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>ステルスMode</source>
+        <translation>Stealth mode</translation>
+    </message>
+    <message>
+        <source>RSS 設定編集...</source>
+        <translation>Edit RSS feeds...</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>ロック</source>
+        <translation>Lock workstation</translation>
+    </message>
+</context>
+<context>
+    <name>CPropPage1</name>
+    <message>
+        <source>スイス鉄道時計</source>
+        <translation>Swiss railway</translation>
+    </message>
+    <message>
+        <source>７セグ表示</source>
+        <translation>7-segment</translation>
+    </message>
+</context>
+<context>
+    <name>CPropPage2</name>
+    <message>
+        <source>全てのイメージ|*.bmp;*.png;*.jpg|ビットマップファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg||</source>
+        <translation>All images|*.bmp;*.png;*.jpg|Bitmap files (*.bmp)|*.bmp|PNG files (*.png)|*.png|JPEG files (*.jpg)|*.jpg||</translation>
+    </message>
+    <message>
+        <source>フレームイメージ選択</source>
+        <translation>Select a frame image</translation>
+    </message>
+    <message>
+        <source>百式</source>
+        <translation>Hyaku Shiki</translation>
+    </message>
+    <message>
+        <source>ボンダイブルー</source>
+        <translation>Bondi Blue</translation>
+    </message>
+    <message>
+        <source>ブルーベリー</source>
+        <translation>Blueberry</translation>
+    </message>
+    <message>
+        <source>グレープ</source>
+        <translation>Grape</translation>
+    </message>
+    <message>
+        <source>ライム</source>
+        <translation>Lime</translation>
+    </message>
+    <message>
+        <source>ストロベリー</source>
+        <translation>Strawberry</translation>
+    </message>
+    <message>
+        <source>タンジェリン</source>
+        <translation>Tangerine</translation>
+    </message>
+    <message>
+        <source>インディゴ</source>
+        <translation>Indigo</translation>
+    </message>
+    <message>
+        <source>グラファイト</source>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>スノー</source>
+        <translation>Snow</translation>
+    </message>
+    <message>
+        <source>セージ</source>
+        <translation>Sage</translation>
+    </message>
+    <message>
+        <source>ルビー</source>
+        <translation>Ruby</translation>
+    </message>
+    <message>
+        <source>フラワーパワー</source>
+        <translation>Flower Power</translation>
+    </message>
+    <message>
+        <source>ブルーダルメシアン</source>
+        <translation>Blue Dalmatian</translation>
+    </message>
+    <message>
+        <source>ジャガー</source>
+        <translation>Jaguar</translation>
+    </message>
+    <message>
+        <source>パンサー</source>
+        <translation>Panther</translation>
+    </message>
+    <message>
+        <source>外部イメージファイル</source>
+        <translation>External image file</translation>
+    </message>
+</context>
+<context>
+    <name>CPropPage4</name>
+    <message>
+        <source>毎日</source>
+        <translation>Daily</translation>
+    </message>
+    <message>
+        <source>月-土</source>
+        <translation>Mon-Sat</translation>
+    </message>
+    <message>
+        <source>月-金</source>
+        <translation>Mon-Fri</translation>
+    </message>
+    <message>
+        <source>毎週日</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>毎週月</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>毎週火</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>毎週水</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>毎週木</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>毎週金</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>毎週土</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>1回だけ</source>
+        <translation>Once</translation>
+    </message>
+    <message>
+        <source>日付指定</source>
+        <translation>On date</translation>
+    </message>
+</context>
+<context>
+    <name>CPropPage6</name>
+    <message>
+        <source>サーバ名が入力されていません。</source>
+        <translation>No server name has been entered.</translation>
+    </message>
+    <message>
+        <source>Socketの作成に失敗しました。</source>
+        <translation>The socket could not be created.</translation>
+    </message>
+    <message>
+        <source>サーバのIPアドレスの取得に失敗しました。</source>
+        <translation>The server&apos;s IP address could not be found.</translation>
+    </message>
+    <message>
+        <source>送信に失敗しました。</source>
+        <translation>Sending failed.</translation>
+    </message>
+    <message>
+        <source>Socketイベントの通知でエラーが発生しました。</source>
+        <translation>An error occurred in a socket event notification.</translation>
+    </message>
+    <message>
+        <source>3秒以内にSNTPｻｰﾊﾞから応答がありませんでした。</source>
+        <translation>The SNTP server did not answer within 3 seconds.</translation>
+    </message>
+    <message>
+        <source>受信に失敗しました。</source>
+        <translation>Receiving failed.</translation>
+    </message>
+    <message>
+        <source>時刻の取得に失敗しました。</source>
+        <translation>The time could not be obtained.</translation>
+    </message>
+    <message>
+        <source>MFEED時刻情報提供サービス</source>
+        <translation>MFEED time service</translation>
+    </message>
+    <message>
+        <source>豊橋技術科学大学</source>
+        <translation>Toyohashi Univ. of Technology</translation>
+    </message>
+    <message>
+        <source>東京大学</source>
+        <translation>University of Tokyo</translation>
+    </message>
+    <message>
+        <source>東北大学</source>
+        <translation>Tohoku University</translation>
+    </message>
+</context>
+<context>
+    <name>CPropPage7</name>
+    <message>
+        <source>イメージフォルダーを選択</source>
+        <translation>Select an image folder</translation>
+    </message>
+</context>
+<context>
+    <name>CPropPage8</name>
+    <message>
+        <source>Green系</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Blue系</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Olive系</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>個別指定</source>
+        <translation>Custom</translation>
+    </message>
+</context>
+<context>
+    <name>CRssDlg</name>
+    <message>
+        <source>lmd_rss.iniファイルが読めませんでした</source>
+        <translation>The file lmd_rss.ini could not be read</translation>
+    </message>
+</context>
+<context>
+    <name>CSettingsDialog</name>
+    <message>
+        <source>文字盤1</source>
+        <translation>Dial 1</translation>
+    </message>
+    <message>
+        <source>文字盤2</source>
+        <translation>Dial 2</translation>
+    </message>
+    <message>
+        <source>フレーム</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>エフェクト</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>全般</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>アラーム</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>バージョン</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>CSpectralCtrl</name>
+    <message>
+        <source>OpenGL Version 2.1 以降に対応したビデオカードが必要です</source>
+        <translation>A video card that supports OpenGL version 2.1 or later is required</translation>
+    </message>
+    <message>
+        <source>GLEW の初期化に失敗しました</source>
+        <translation>GLEW could not be initialized</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTemplate</name>
+    <message>
+        <source>Lumidialアラーム</source>
+        <translation>Lumidial Alarm</translation>
+    </message>
+    <message>
+        <source>再通知</source>
+        <translation>Snooze</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>■ステルスModeの解除操作について</source>
+        <translation>■ Turning stealth mode off</translation>
+    </message>
+    <message>
+        <source>１．タスクトレイのアイコンメニューから解除する</source>
+        <translation>1. Turn it off in the tray icon&apos;s menu</translation>
+    </message>
+    <message>
+        <source>２．CTRLキーを押下している間、ステルスModeが解除されるので</source>
+        <translation>2. While the Ctrl key is held down, stealth mode pauses:</translation>
+    </message>
+    <message>
+        <source>そのまま本体メニューから解除する</source>
+        <translation>turn it off in the clock&apos;s menu then</translation>
+    </message>
+    <message>
+        <source>次回から表示しない</source>
+        <translation>Don&apos;t show again</translation>
+    </message>
+    <message>
+        <source>色の設定</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>基本色(&amp;B):</source>
+        <translation>&amp;Basic colors:</translation>
+    </message>
+    <message>
+        <source>作成した色(&amp;C):</source>
+        <translation>&amp;Custom colors:</translation>
+    </message>
+    <message>
+        <source>色の作成(&amp;D) &gt;&gt;</source>
+        <translation>&amp;Define Custom Colors &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>色|純色(O)</source>
+        <translation>Color|Solid</translation>
+    </message>
+    <message>
+        <source>色合い(&amp;E):</source>
+        <translation>Hu&amp;e:</translation>
+    </message>
+    <message>
+        <source>鮮やかさ(&amp;S):</source>
+        <translation>&amp;Sat:</translation>
+    </message>
+    <message>
+        <source>明るさ(&amp;L):</source>
+        <translation>&amp;Lum:</translation>
+    </message>
+    <message>
+        <source>赤(&amp;R):</source>
+        <translation>&amp;Red:</translation>
+    </message>
+    <message>
+        <source>緑(&amp;G):</source>
+        <translation>&amp;Green:</translation>
+    </message>
+    <message>
+        <source>青(&amp;U):</source>
+        <translation>Bl&amp;ue:</translation>
+    </message>
+    <message>
+        <source>色の追加(&amp;A)</source>
+        <translation>&amp;Add to Custom Colors</translation>
+    </message>
+    <message>
+        <source>時計を表示</source>
+        <translation>Show clock</translation>
+    </message>
+    <message>
+        <source>日付を表示</source>
+        <translation>Show date</translation>
+    </message>
+    <message>
+        <source>針の色</source>
+        <translation>Hand colors</translation>
+    </message>
+    <message>
+        <source>デフォルト</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>フレーム色を反映</source>
+        <translation>Frame color</translation>
+    </message>
+    <message>
+        <source>個別指定</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>時針</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>分針</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>秒針</source>
+        <translation>Sec</translation>
+    </message>
+    <message>
+        <source>文字盤タイプ</source>
+        <translation>Dial type</translation>
+    </message>
+    <message>
+        <source>フレームを表示</source>
+        <translation>Show frame</translation>
+    </message>
+    <message>
+        <source>フレームの種類</source>
+        <translation>Frame type</translation>
+    </message>
+    <message>
+        <source>外部イメージ(BMP,PNG,JPEG)</source>
+        <translation>External image (BMP, PNG, JPEG)</translation>
+    </message>
+    <message>
+        <source>グラデーションを付ける</source>
+        <translation>Add a gradient</translation>
+    </message>
+    <message>
+        <source>起動時にタイトルロゴ表示</source>
+        <translation>Show the title logo at start</translation>
+    </message>
+    <message>
+        <source>常に手前に表示</source>
+        <translation>Always on top</translation>
+    </message>
+    <message>
+        <source>透明度</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>表示倍率 [%]</source>
+        <translation>Zoom [%]</translation>
+    </message>
+    <message>
+        <source>アラーム%1</source>
+        <translation>Alarm %1</translation>
+    </message>
+    <message>
+        <source>バージョン</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>時間取得</source>
+        <translation>Get time</translation>
+    </message>
+    <message>
+        <source>SNTPサーバ</source>
+        <translation>SNTP server</translation>
+    </message>
+    <message>
+        <source>SNTPサーバの時刻</source>
+        <translation>SNTP server time</translation>
+    </message>
+    <message>
+        <source>PC時刻</source>
+        <translation>PC time</translation>
+    </message>
+    <message>
+        <source>カラーフィルタ</source>
+        <translation>Color filter</translation>
+    </message>
+    <message>
+        <source>フィルタ色</source>
+        <translation>Filter color</translation>
+    </message>
+    <message>
+        <source>イメージ再生</source>
+        <translation>Slideshow</translation>
+    </message>
+    <message>
+        <source>イメージフォルダ</source>
+        <translation>Image folder</translation>
+    </message>
+    <message>
+        <source>再生時間間隔 [sec]</source>
+        <translation>Interval [sec]</translation>
+    </message>
+    <message>
+        <source>サブフォルダも検索</source>
+        <translation>Include subfolders</translation>
+    </message>
+    <message>
+        <source>デジタル時計を表示</source>
+        <translation>Show digital clock</translation>
+    </message>
+    <message>
+        <source>秒を表示</source>
+        <translation>Show seconds</translation>
+    </message>
+    <message>
+        <source>ON色</source>
+        <translation>ON color</translation>
+    </message>
+    <message>
+        <source>OFF色</source>
+        <translation>OFF color</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>DEMOダイアログ</source>
+        <translation>DEMO Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>EffectCodes</name>
+    <message>
+        <source>検証用</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>そのまま</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>カラーフィルタ</source>
+        <translation>Color Filter</translation>
+    </message>
+    <message>
+        <source>モノクロ</source>
+        <translation>Monochrome</translation>
+    </message>
+    <message>
+        <source>セピア</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>すりガラス</source>
+        <translation>Frosted Glass</translation>
+    </message>
+    <message>
+        <source>モザイク</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>旅の扉</source>
+        <translation>Portal</translation>
+    </message>
+    <message>
+        <source>小雨</source>
+        <translation>Drizzle</translation>
+    </message>
+    <message>
+        <source>流れる雲</source>
+        <translation>Drifting Clouds</translation>
+    </message>
+    <message>
+        <source>トライフォース</source>
+        <translation>Triforce</translation>
+    </message>
+    <message>
+        <source>イメージ再生</source>
+        <translation>Slideshow</translation>
+    </message>
+    <message>
+        <source>ファーファー</source>
+        <translation>Fluffy Fur</translation>
+    </message>
+    <message>
+        <source>外部シェーダー</source>
+        <translation>External Shader</translation>
+    </message>
+</context>
+</TS>

@@ -1,6 +1,7 @@
 #include "platform/language.h"
 
 #include "platform/app_folders.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

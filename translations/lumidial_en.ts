@@ -199,6 +199,16 @@ Front: %4     </translation>
         <source>ロック</source>
         <translation>Lock workstation</translation>
     </message>
+    <message>
+        <source>ログイン時に起動</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>ログイン時の起動を設定できませんでした。
+%1</source>
+        <translation>Could not change the start at login.
+%1</translation>
+    </message>
 </context>
 <context>
     <name>CPropPage1</name>
@@ -755,6 +765,17 @@ Front: %4     </translation>
     <message>
         <source>外部シェーダー</source>
         <translation>External Shader</translation>
+    </message>
+</context>
+<context>
+    <name>SystemDesktop</name>
+    <message>
+        <source>ファイルを開くプログラムが見つかりませんでした。
+テキストエディタで次のファイルを開いてください。
+%1</source>
+        <translation>No program was found to open the file.
+Please open this file in a text editor:
+%1</translation>
     </message>
 </context>
 </TS>

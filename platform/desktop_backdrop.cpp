@@ -158,12 +158,9 @@ std::vector<Monitor> DesktopBackdrop::Monitors() const
 {
     if (!m_session.monitors.empty())
         return m_session.monitors;
-    std::vector<Monitor> monitors;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        for (const QScreen* screen : QGuiApplication::screens())
-            monitors.push_back({screen->name(), screen->geometry()});
-    }
-    return monitors;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return {};
+    return platform::Monitors();
 }
 
 Surface DesktopBackdrop::Picture(const QRect& area) const

@@ -48,7 +48,7 @@ Monitor ScreenMonitor(const QScreen& screen)
     // monitors names the first monitor's rectangle for it: a monitor that it
     // leaves nothing of is whole.
     const QRect available = screen.availableGeometry();
-    return {screen.geometry(), available.isEmpty() ? screen.geometry() : available};
+    return {screen.geometry(), available.isEmpty() ? screen.geometry() : available, screen.name()};
 }
 
 std::vector<Monitor> Monitors()

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QString>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Monitor
     // The part that panels and docks leave to windows (the desktop's work
     // area within the monitor).
     QRect workArea;
+    // Its output's name, as the compositor and the desktop's settings call it.
+    QString name;
 };
 
 // The monitor a screen of Qt's stands for.

@@ -17,6 +17,7 @@
 // The parsers below take the settings' text and never fail: what they cannot
 // read they leave out. Reading the settings (programs, files) is
 // WallpaperReader's, in desktop_backdrop.cpp's terms asynchronous.
+#include "platform/monitors.h"
 #include "platform/surface.h"
 
 #include <QImage>
@@ -28,14 +29,6 @@
 #include <vector>
 
 namespace platform {
-
-// A monitor of the desktop: its output name (as the compositor and the
-// desktop's settings call it) and its place in desktop coordinates.
-struct Monitor
-{
-    QString name;
-    QRect geometry;
-};
 
 // The desktop the monitors make: their union.
 QRect DesktopOf(const std::vector<Monitor>& monitors);

@@ -177,7 +177,7 @@ protected:
         session.configHome = m_dir.filePath(QStringLiteral("config"));
         session.procRoot = m_dir.filePath(QStringLiteral("proc"));
         session.systemConfig = m_dir.filePath(QStringLiteral("etc"));
-        session.monitors = {{QStringLiteral("HEADLESS-1"), QRect(0, 0, 64, 48)}};
+        session.monitors = {{QRect(0, 0, 64, 48), {}, QStringLiteral("HEADLESS-1")}};
         session.portalAnswerMs = kAnswerMs;
         return session;
     }

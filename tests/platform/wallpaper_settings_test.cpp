@@ -326,7 +326,7 @@ TEST(WallpaperLayoutTest, EveryFitOnOneMonitor)
         {"tile", WallpaperFit::Tile, {{{0, 0}, kRed}, {{12, 2}, kBlue}, {{22, 2}, kRed}, {{35, 35}, kBlue}}},
         {"colour", WallpaperFit::Colour, {{{2, 2}, green}, {{20, 20}, green}}},
     };
-    const std::vector<Monitor> monitor = {{"M", QRect(0, 0, 40, 40)}};
+    const std::vector<Monitor> monitor = {{QRect(0, 0, 40, 40), {}, "M"}};
     for (const LayoutCase& c : cases) {
         const QImage desktop = platform::LayOutWallpaper({For("*", "/p.png", c.fit, kGreen)}, monitor, kPlain,
                                                          [](const QString&) { return HalfAndHalf(); });
@@ -341,7 +341,7 @@ TEST(WallpaperLayoutTest, EachMonitorItsOwnChoiceInDesktopCoordinates)
     // Two monitors side by side, the left one starting left of 0 (a primary
     // monitor on the right), a third without any choice of its own.
     const std::vector<Monitor> monitors = {
-        {"LEFT", QRect(-40, 0, 40, 40)}, {"RIGHT", QRect(0, 0, 40, 40)}, {"THIRD", QRect(-40, 40, 80, 40)}};
+        {QRect(-40, 0, 40, 40), {}, "LEFT"}, {QRect(0, 0, 40, 40), {}, "RIGHT"}, {QRect(-40, 40, 80, 40), {}, "THIRD"}};
     int asked = 0;
     // Pixels below are the picture's: desktop x - 40.
     const auto picture = [&asked](const QString& path) {

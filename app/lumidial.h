@@ -275,7 +275,6 @@ private:
     void ShowTrayMenu();
     void ExportTrayMenu();
     void TrackMenu(QMenu& menu, QPoint screenPoint);
-    void ForwardCommands(QMenu& menu);
     void OnStealth();
     void UpdateStealthHole();
     void RestoreWholeClock();
@@ -305,11 +304,7 @@ private:
 
     // Alarm popups (open or null) and the DEMO dialog: owned, so whatever is
     // still open goes with the window. The alarm check keeps the fired latches.
-    struct AlarmSlot
-    {
-        std::unique_ptr<QWidget> popup;
-    };
-    std::array<AlarmSlot, kAlarmCount> m_alarms;
+    std::array<std::unique_ptr<QWidget>, kAlarmCount> m_alarms;
     CAlarmMonitor m_alarmMonitor{*this};
     std::unique_ptr<QWidget> m_pDemoDlg;
     RssTickers m_rssTickers; // the RSS command's tickers, open or still to be deleted

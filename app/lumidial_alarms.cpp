@@ -21,21 +21,21 @@ std::unique_ptr<CAlarmDlg> CLumidial::ShowAlarmPopup(int index, const AlarmSetti
 
 bool CLumidial::HasAlarmPopup(int index) const
 {
-    return IsAlarmIndex(index) && m_alarms[static_cast<std::size_t>(index)].popup != nullptr;
+    return IsAlarmIndex(index) && m_alarms[static_cast<std::size_t>(index)] != nullptr;
 }
 
 void CLumidial::OpenAlarmPopup(int index)
 {
     const std::vector<AlarmSetting>& alarms = Settings().Alarms;
     if (IsAlarmIndex(index) && static_cast<std::size_t>(index) < alarms.size())
-        m_alarms[static_cast<std::size_t>(index)].popup =
+        m_alarms[static_cast<std::size_t>(index)] =
             ShowAlarmPopup(index, alarms[static_cast<std::size_t>(index)]);
 }
 
 void CLumidial::CloseAlarmPopup(int index)
 {
     if (IsAlarmIndex(index))
-        m_alarms[static_cast<std::size_t>(index)].popup.reset();
+        m_alarms[static_cast<std::size_t>(index)].reset();
 }
 
 void CLumidial::StartSnoozeTimer(int index, int delayMs)

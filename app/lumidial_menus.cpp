@@ -177,6 +177,19 @@ CheckState TrayCheckMarks(bool stealth)
     };
 }
 
+// The menu's commands go to the clock; the chosen one arrives after the menu
+// has closed, as a posted command would.
+void ForwardCommands(QMenu& menu, CLumidial& clock)
+{
+    QObject::connect(&menu, &QMenu::triggered, &clock, [&clock](QAction* action) {
+        if (!action->data().isValid())
+            return;
+        const int id = action->data().toInt();
+        QMetaObject::invokeMethod(
+            &clock, [&clock, id] { clock.OnCommand(id); }, Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 void CLumidial::ShowTrayMenu()
@@ -203,27 +216,15 @@ void CLumidial::ExportTrayMenu()
     connect(m_trayMenu.get(), &QMenu::aboutToShow, this,
             [this] { SetCheckMarks(*m_trayMenu, TrayCheckMarks(Settings().Stealth)); });
     SetCheckMarks(*m_trayMenu, TrayCheckMarks(Settings().Stealth));
-    ForwardCommands(*m_trayMenu);
+    ForwardCommands(*m_trayMenu, *this);
     m_trayIcon->setContextMenu(m_trayMenu.get());
 }
 
 void CLumidial::TrackMenu(QMenu& menu, QPoint screenPoint)
 {
-    ForwardCommands(menu);
+    ForwardCommands(menu, *this);
     connect(&menu, &QMenu::aboutToHide, &menu, &QObject::deleteLater);
     menu.popup(screenPoint);
-}
-
-void CLumidial::ForwardCommands(QMenu& menu)
-{
-    // The chosen command arrives after the menu has closed, as a posted command would.
-    connect(&menu, &QMenu::triggered, this, [this](QAction* action) {
-        if (!action->data().isValid())
-            return;
-        const int id = action->data().toInt();
-        QMetaObject::invokeMethod(
-            this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
-    });
 }
 
 void CLumidial::ToggleStartAtLogin()

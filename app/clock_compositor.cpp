@@ -106,6 +106,17 @@ QImage LoadFramePicture(const QString& path)
     return platform::ReadPictureFile(platform::InDataDir(path), true);
 }
 
+// Alpha 255 for every pixel of area.
+void MakeOpaque(platform::Surface& target, const QRect& area)
+{
+    QImage& image = target.Image();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* const row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
 } // namespace
 
 int DialEffect(int clockFace)
@@ -315,41 +326,24 @@ void ClockCompositor::KeyFrameOnto(platform::Surface& target, const QRect& area)
                           area.width(), area.height(), kFrameKey);
 }
 
+bool ClockCompositor::FaceSeeThrough() const
+{
+    const bool dialShades = m_overlays.clockHands && m_overlays.dialShader;
+    return m_bSeeThrough && !dialShades && &m_layers[kFront]->Output() == &m_dcSnapshot;
+}
+
 void ClockCompositor::CopyFrontOutput(platform::Surface& target) const
 {
-    const platform::Surface& output = m_layers[kFront]->Output();
-    if (!m_bSeeThrough) {
-        target.BitBlt(0, 0, m_nWidth, m_nHeight, output, 0, 0);
-        return;
-    }
-    // Transparent black (QImage::fill would make it opaque in this format):
-    // what is painted over it blends to premultiplied alpha.
-    if (&output == &m_dcSnapshot) {
+    if (FaceSeeThrough()) {
+        // Transparent black (QImage::fill would make it opaque in this format):
+        // what is painted over it blends to premultiplied alpha.
         std::fill_n(target.Bits(), static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight),
                     std::uint32_t{0});
         return;
     }
-    target.BitBlt(0, 0, m_nWidth, m_nHeight, output, 0, 0);
-    QImage& image = target.Image();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* const row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            row[x] |= 0xFF000000u;
-    }
-}
-
-void ClockCompositor::KeepSeeThroughUnderDial(const QRect& area)
-{
-    // The shader's picture is opaque: where it kept the composition's colour,
-    // nothing was drawn, and the composition's alpha stays; elsewhere it drew.
-    const QImage& composition = m_dcComposition.Image();
-    QImage& final = m_dcFinal.Image();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* const under = reinterpret_cast<const std::uint32_t*>(composition.constScanLine(y));
-        auto* const row = reinterpret_cast<std::uint32_t*>(final.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x)
-            row[x] = ((row[x] ^ under[x]) & 0x00FFFFFFu) == 0 ? under[x] : row[x] | 0xFF000000u;
-    }
+    target.BitBlt(0, 0, m_nWidth, m_nHeight, m_layers[kFront]->Output(), 0, 0);
+    if (m_bSeeThrough)
+        MakeOpaque(target, QRect(0, 0, m_nWidth, m_nHeight));
 }
 
 ClockCompositor::Overlays ClockCompositor::OverlaysAt(const LocalDateTime& now) const
@@ -410,7 +404,7 @@ QRect ClockCompositor::ComposeFinal(bool compositionChanged)
         m_dcFinal.BitBlt(changed.x(), changed.y(), changed.width(), changed.height(), m_pDialLayer->Output(),
                          changed.x(), changed.y());
         if (m_bSeeThrough)
-            KeepSeeThroughUnderDial(changed);
+            MakeOpaque(m_dcFinal, changed);
     } else if (inFull) {
         m_dcFinal.BitBlt(0, 0, m_nWidth, m_nHeight, m_dcComposition, 0, 0);
         changed = whole;

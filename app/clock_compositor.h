@@ -116,8 +116,9 @@ public:
     // cannot be read (off by default). While every slideshow layer hands the
     // snapshot on unchanged, the face is transparent (alpha 0) where nothing
     // draws over it, and the compositor shows what lies behind, live; the date,
-    // readout, hands and frame are opaque where they draw. A layer that works
-    // on the pixels makes the whole face opaque, from the snapshot it was given.
+    // readout, hands and frame are opaque where they draw. A layer or a dial
+    // shader that works on the pixels makes the whole face opaque, from the
+    // snapshot (the desktop's backdrop picture there).
     // Off, the alpha of the final surface means nothing.
     void SetSeeThrough(bool seeThrough);
 
@@ -177,11 +178,13 @@ private:
     // when its output changed; whether the front layer's output changed.
     bool RenderEffectLayers();
     void KeyFrameOnto(platform::Surface& target, const QRect& area) const;
-    // The front layer's output into target (the whole face), see-through or
-    // opaque as SetSeeThrough says.
+    // Whether the face is see-through now: the window has alpha (SetSeeThrough)
+    // and nothing works on the pixels behind it: every slideshow layer hands
+    // the snapshot on unchanged and no dial shader draws the face.
+    bool FaceSeeThrough() const;
+    // The front layer's output into target (the whole face): transparent where
+    // the face is see-through, else the output, opaque where the window has alpha.
     void CopyFrontOutput(platform::Surface& target) const;
-    // On a see-through face, the alpha of the dial shader's picture in area.
-    void KeepSeeThroughUnderDial(const QRect& area);
 
     // What the composition shows besides the front layer's output: the settings
     // that choose its parts, the day, the readout's text and the drawn hands'

@@ -75,7 +75,6 @@ CLumidial::CLumidial(std::optional<QSize> screenSize)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true); // moves without a button reach the layers and the stealth hole
-    setWindowOpacity((Settings().Alpha & 0xFF) / 255.0);
 }
 
 CLumidial::~CLumidial()
@@ -95,6 +94,8 @@ bool CLumidial::Create()
     platform::KeepRealWindowPositions();
     // Where the desktop cannot be read, the window has alpha and the face is see-through.
     m_compositor.SetSeeThrough(platform::TakeAlphaVisualWhereNeeded(*this));
+    // The Alpha setting, in the pixels where the window has alpha.
+    SetAlpha(settings.Alpha);
     // Where the window manager would not let the clock stand at its place, it stands there by itself.
     platform::PlaceItselfWhereNeeded(*this);
     winId();

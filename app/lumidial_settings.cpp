@@ -103,7 +103,7 @@ void CLumidial::RevertSettings(const AppSettings& saved, const CImagePathList& s
 
 void CLumidial::SetAlpha(int alpha)
 {
-    setWindowOpacity((alpha & 0xFF) / 255.0);
+    platform::SetShownOpacity(*this, (alpha & 0xFF) / 255.0);
 }
 
 void CLumidial::SetTopMost(bool topMost)

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_backdrop.h"
 #include "platform/messages.h"
+#include "platform/window_painter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,23 +16,6 @@ constexpr const char* kBackdropName = "lmd-desktop-backdrop";
 // The shortest time between two refreshes that captures ask for. A new picture
 // makes the clock capture again, which must not ask for one more at once.
 constexpr qint64 kRefreshAfterMs = 5000;
-
-// Takes the main window's pixels away while a screenshot may be taken, and
-// gives them back with the opacity it had.
-void HideMainWindowForShot(bool pixelsAway)
-{
-    static double s_opacity = 1.0;
-    auto* const window = qobject_cast<QWidget*>(MainWindow());
-    if (!window)
-        return;
-    if (pixelsAway) {
-        s_opacity = window->windowOpacity();
-        window->setWindowOpacity(0.0);
-    } else {
-        window->setWindowOpacity(s_opacity);
-    }
-    window->repaint();
-}
 
 DesktopBackdrop& TheBackdrop()
 {
@@ -48,6 +32,12 @@ DesktopBackdrop& TheBackdrop()
 }
 
 } // namespace
+
+void HideMainWindowForShot(bool pixelsAway)
+{
+    if (auto* const window = qobject_cast<QWidget*>(MainWindow()))
+        SetPixelsHidden(*window, pixelsAway);
+}
 
 Surface CaptureUnreadableScreen(const QRect& area)
 {

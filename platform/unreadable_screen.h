@@ -5,8 +5,7 @@
 // latest picture at once and asks the backdrop for a new one; when a new one is
 // in, the main window is sent WM_RECAPTURE_BACKGROUND, so that it captures
 // again. While the backdrop's source takes a screenshot of the desktop, the
-// main window shows no pixels (its opacity is 0 meanwhile, which a window with
-// alpha puts into its pixels).
+// main window shows no pixels (HideMainWindowForShot).
 #include "platform/surface.h"
 
 #include <QRect>
@@ -14,5 +13,11 @@
 namespace platform {
 
 Surface CaptureUnreadableScreen(const QRect& area);
+
+// Takes the main window's pixels away (true) while a screenshot of the desktop
+// may be taken, and gives them back (false): its window, which has alpha
+// there, is painted wholly transparent meanwhile (SetPixelsHidden in
+// platform/window_painter.h).
+void HideMainWindowForShot(bool pixelsAway);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/x11_window.h"
 
 #include <QImage>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -53,7 +54,36 @@ void CopyRect(const QImage& from, QImage& to, const QRect& rect)
                     from.constScanLine(y) + std::size_t{4} * static_cast<std::size_t>(rect.x()), bytes);
 }
 
+// Where a window with alpha keeps its shown opacity and whether its pixels are hidden.
+constexpr const char* kShownOpacity = "lmdShownOpacity";
+constexpr const char* kPixelsHidden = "lmdPixelsHidden";
+
+// The opacity a window with alpha puts into its pixels.
+double PixelOpacity(const QWidget& widget)
+{
+    if (widget.property(kPixelsHidden).toBool())
+        return 0.0;
+    const QVariant opacity = widget.property(kShownOpacity);
+    return opacity.isValid() ? opacity.toDouble() : 1.0;
+}
+
 } // namespace
+
+void SetShownOpacity(QWidget& window, double opacity)
+{
+    if (!window.testAttribute(Qt::WA_TranslucentBackground)) {
+        window.setWindowOpacity(opacity);
+        return;
+    }
+    window.setProperty(kShownOpacity, opacity);
+    window.update();
+}
+
+void SetPixelsHidden(QWidget& window, bool hidden)
+{
+    window.setProperty(kPixelsHidden, hidden);
+    window.repaint();
+}
 
 QImage TranslucentPicture(const QImage& picture, const QRegion& shown, double opacity)
 {
@@ -159,7 +189,7 @@ bool WindowPainter::Put(const QWidget& widget, const QImage& given, const QRect&
         return false;
     // A window with alpha shows the picture blended: its shape and opacity go into the pixels.
     if (target_->depth == 32)
-        translucent_ = TranslucentPicture(given, GetWindowRgn(widget), widget.windowOpacity());
+        translucent_ = TranslucentPicture(given, GetWindowRgn(widget), PixelOpacity(widget));
     const QImage& picture = target_->depth == 32 ? translucent_ : given;
     if (shown_.size() != picture.size() || shown_.format() != picture.format())
         shown_ = QImage();

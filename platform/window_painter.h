@@ -19,7 +19,8 @@
 // depth with 8-bit red, green and blue at bits 16, 8 and 0: `Supports` says
 // whether a widget's window is such. On a 24-bit visual the alpha byte is
 // ignored. A 32-bit visual has alpha (a compositor blends the window over what
-// lies behind it): there the picture goes out as TranslucentPicture makes it.
+// lies behind it): there the picture goes out as TranslucentPicture makes it,
+// with the window's shown opacity (SetShownOpacity, SetPixelsHidden).
 // A widget that is painted this way sets Qt::WA_PaintOnScreen and has no paint
 // engine; `Put` is then its whole paint.
 #include <QImage>
@@ -48,6 +49,18 @@ std::vector<QRect> ChangedBands(const QImage& before, const QImage& after, const
 // premultiplied); pixels outside `shown` (the window's shape; an empty region
 // shows all) are transparent; every pixel is then scaled by `opacity` (0..1).
 QImage TranslucentPicture(const QImage& picture, const QRegion& shown, double opacity);
+
+// The opacity (0..1) a window is shown with. A window with alpha (a 32-bit
+// visual: Qt::WA_TranslucentBackground, as TakeAlphaVisualWhereNeeded in
+// platform/session.h gives it) carries it in the pixels `Put` sends, once: its
+// _NET_WM_WINDOW_OPACITY stays unset, so that a compositor that honours the
+// property does not apply it once more. Any other window has it in that
+// property (QWidget::setWindowOpacity).
+void SetShownOpacity(QWidget& window, double opacity);
+
+// Whether a window with alpha shows no pixels at all, whatever its opacity:
+// hidden, every pixel `Put` sends has alpha 0. Repaints the window at once.
+void SetPixelsHidden(QWidget& window, bool hidden);
 
 class WindowPainter
 {

@@ -1,48 +1,168 @@
-// The clock's face in a Wayland session with an effect that works on the
-// pixels behind it: the face shows the desktop's picture from the backdrop
-// (here the sway test desktop's background colour, through its swaybg), with
-// the effect on it, not the black of XWayland's unreadable screen and not the
-// live desktop. Seen as the compositor shows the screen (grim).
+// The clock's face in a Wayland session, where the desktop's pixels cannot be
+// read: a face that works on the pixels behind it (an effect, the dial shader)
+// shows the desktop's picture from the backdrop (here the sway test desktop's
+// background colour, through its swaybg), worked on, not the black of
+// XWayland's unreadable screen and not the live desktop; the Alpha setting
+// goes into the window's pixels once; while the backdrop takes a screenshot the
+// clock shows no pixels. Seen as the compositor shows the screen (grim).
 #include "tests/app/clock_window_fixture.h"
 #include "platform/session.h"
+#include "platform/unreadable_screen.h"
+#include "platform/x11_window.h"
 #include "tests/support/wayland_screen.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace lmd::test {
 namespace {
 
-TEST(WaylandClockBackdropTest, AMonochromeFaceShowsTheDesktopsColourInGrey)
+// The session's background (scripts/lib/desktops.sh).
+constexpr QRgb kBackground = 0x204080;
+// It in grey: 0.299 R + 0.587 G + 0.114 B.
+constexpr int kGrey = (299 * 0x20 + 587 * 0x40 + 114 * 0x80) / 1000;
+constexpr QRgb kGreyBackground = kGrey << 16 | kGrey << 8 | kGrey;
+constexpr QPoint kPlace{500, 300};
+
+// Within `tolerance` of each other in red, green and blue.
+bool Near(QRgb a, QRgb b, int tolerance)
 {
-    if (!platform::IsWaylandSession() || platform::DesktopPixelsReadable())
-        GTEST_SKIP() << "not a Wayland session through XWayland";
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// `over` at `alpha` (of 255) over `under`.
+QRgb Blend(QRgb over, QRgb under, int alpha)
+{
+    const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha)) / 255; };
+    return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)), mix(qBlue(over), qBlue(under)));
+}
+
+class WaylandClockBackdropTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!platform::IsWaylandSession() || platform::DesktopPixelsReadable())
+            GTEST_SKIP() << "not a Wayland session through XWayland";
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    void TearDown() override
+    {
+        clock.reset();
+        platform::paths::SetExeDirOverride(QString());
+    }
+
+    // The clock at kPlace with the bare clock's settings as `adjust` changes them.
+    void ShowClock(const std::function<void(AppSettings&)>& adjust)
+    {
+        adjust(BareClockSettings(folder, kPlace.x(), kPlace.y()));
+        // The run-time data beside the executable (the dial shader's models and programs).
+        for (const char* data : {"assets", "shaders"})
+            QFile::link(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(data),
+                        folder.filePath(QLatin1String(data)));
+        clock = std::make_unique<CLumidial>();
+        ASSERT_TRUE(clock->Create());
+        clock->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(clock.get()));
+    }
+
+    // A point of the face, from its centre.
+    QPoint OnFace(QPoint fromCentre) const
+    {
+        return kPlace + QPoint(clock->width() / 2, clock->height() / 2) + fromCentre;
+    }
+
+    // Whether the compositor comes to show `expected` at `at`; `shown` is what it showed last.
+    static bool Shows(QPoint at, QRgb expected, QRgb& shown, int tolerance = 3)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QImage screen = WaylandScreen();
+                if (screen.isNull())
+                    return false;
+                shown = screen.pixel(at) & 0xFFFFFF;
+                return Near(shown, expected, tolerance);
+            },
+            20000);
+    }
+
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    AppSettings& settings = BareClockSettings(folder, 500, 300);
-    settings.EffectPtn0 = 2; // the back layer in monochrome
-    auto clock = std::make_unique<CLumidial>();
-    ASSERT_TRUE(clock->Create());
-    clock->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(clock.get()));
-    // The session's background, #204080, in grey: 0.299 R + 0.587 G + 0.114 B.
-    const int grey = (299 * 0x20 + 587 * 0x40 + 114 * 0x80) / 1000;
-    const QPoint centre = QPoint(500, 300) + QPoint(clock->width() / 2, clock->height() / 2);
+    std::unique_ptr<CLumidial> clock;
+};
+
+void MonochromeBackLayer(AppSettings& settings)
+{
+    settings.EffectPtn0 = 2;
+}
+
+// The face shows the desktop's picture from the backdrop, worked on as the
+// settings say, and the window leaves its opacity property unset (its pixels
+// carry the Alpha setting).
+TEST_F(WaylandClockBackdropTest, TheFaceShowsTheDesktopsPicture)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(AppSettings&)> adjust;
+        QPoint fromCentre;
+        QRgb expected;
+        int tolerance; // in red, green and blue
+    } cases[] = {
+        {"the back layer in monochrome", MonochromeBackLayer, {0, 0}, kGreyBackground, 3},
+        {"the default face: dial shader, hands from the composition, ring",
+         [](AppSettings& settings) {
+             const AppSettings defaults;
+             settings.ClockHands = defaults.ClockHands;
+             settings.UseShaderMojiban = defaults.UseShaderMojiban;
+             settings.Frame = defaults.Frame;
+         },
+         {-20, 25},
+         kBackground,
+         8},
+        {"the back layer in monochrome at half alpha",
+         [](AppSettings& settings) {
+             MonochromeBackLayer(settings);
+             settings.Alpha = 128;
+         },
+         {0, 0},
+         Blend(kGreyBackground, kBackground, 128),
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowClock(c.adjust);
+        QRgb shown = 0;
+        EXPECT_TRUE(Shows(OnFace(c.fromCentre), c.expected, shown, c.tolerance))
+            << "the face shows " << std::hex << shown << ", not " << c.expected;
+        EXPECT_TRUE(platform::WindowPropertyItems(platform::CurrentXWindow(*clock), "_NET_WM_WINDOW_OPACITY", XA_CARDINAL)
+                        .empty())
+            << "the opacity property is set: a compositor that honours it applies the Alpha setting twice";
+        clock.reset();
+    }
+}
+
+// While the backdrop's screenshot may be taken, the clock's place shows the
+// desktop; afterwards the face again.
+TEST_F(WaylandClockBackdropTest, TheClockShowsNoPixelsWhileAShotIsTaken)
+{
+    ShowClock(MonochromeBackLayer);
     QRgb shown = 0;
-    const bool seen = QTest::qWaitFor(
-        [&] {
-            const QImage screen = WaylandScreen();
-            if (screen.isNull())
-                return false;
-            shown = screen.pixel(centre);
-            return qRed(shown) == qGreen(shown) && qGreen(shown) == qBlue(shown)
-                   && std::abs(qRed(shown) - grey) <= 3;
-        },
-        20000);
-    EXPECT_TRUE(seen) << "the face's centre shows " << std::hex << shown << ", not grey " << std::dec << grey;
-    clock.reset();
-    platform::paths::SetExeDirOverride(QString());
+    ASSERT_TRUE(Shows(OnFace({}), kGreyBackground, shown)) << std::hex << shown;
+    platform::HideMainWindowForShot(true);
+    for (const QPoint fromCentre : {QPoint(0, 0), QPoint(0, clock->height() / 2 - 4), QPoint(-30, 12)})
+        EXPECT_TRUE(Shows(OnFace(fromCentre), kBackground, shown))
+            << fromCentre.x() << "," << fromCentre.y() << " shows " << std::hex << shown;
+    platform::HideMainWindowForShot(false);
+    EXPECT_TRUE(Shows(OnFace({}), kGreyBackground, shown)) << std::hex << shown;
 }
 
 } // namespace

@@ -79,7 +79,7 @@ bool TakeAlphaVisualWhereNeeded(QWidget& window)
 
 bool WindowManagerIgnoresPlaces(const QString& windowManagerName)
 {
-    return windowManagerName == QLatin1String("wlroots wm");
+    return windowManagerName == QLatin1String("wlroots wm") || windowManagerName == QLatin1String("Weston WM");
 }
 
 bool PlaceItselfWhereNeeded(QWidget& window)

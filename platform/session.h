@@ -60,7 +60,9 @@ bool TakeAlphaVisualWhereNeeded(QWidget& window);
 // Whether the window manager places X11 windows where the compositor wants
 // them, whatever they ask for: wlroots' own (sway and the other wlroots
 // compositors centre each managed X11 window, and again at each move it
-// asks for). A window whose place matters is then left out of its management.
+// asks for) and weston's (its shell places each managed X11 window itself,
+// in a frame with a square shadow, and the X server is never told where it
+// stands). A window whose place matters is then left out of its management.
 bool WindowManagerIgnoresPlaces(const QString& windowManagerName);
 
 // Lets the window stand where it asks to, where the window manager would not

@@ -63,8 +63,8 @@ TEST(SessionTest, XWaylandKnownByItsExtensionOrItsOutputs)
 
 namespace {
 
-// The window managers that centre every managed X11 window whatever place it asks for.
-TEST(SessionTest, OnlyWlrootsWindowManagerIgnoresPlaces)
+// The window managers that place every managed X11 window themselves, whatever place it asks for.
+TEST(SessionTest, OnlyWlrootsAndWestonWindowManagersIgnorePlaces)
 {
     const struct
     {
@@ -72,7 +72,8 @@ TEST(SessionTest, OnlyWlrootsWindowManagerIgnoresPlaces)
         bool ignores;
     } cases[] = {
         {"wlroots wm", true}, {"Openbox", false}, {"Xfwm4", false}, {"Mutter (Muffin)", false},
-        {"GNOME Shell", false}, {"KWin", false}, {"Weston WM", false}, {"", false},
+        {"GNOME Shell", false}, {"Mutter", false}, {"KWin", false}, {"Weston WM", true}, {"Weston", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::WindowManagerIgnoresPlaces(QString::fromLatin1(c.name)), c.ignores) << c.name;

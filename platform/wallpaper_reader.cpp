@@ -124,6 +124,12 @@ WallpaperDesktop DesktopNamed(const QString& currentDesktop)
 QImage WallpaperPicture(const QString& path)
 {
     const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) {
+        // A GNOME slideshow: the picture it shows first (not followed further:
+        // a slideshow that names a slideshow names no picture).
+        const QString picture = GnomeSlideshowPicture(TextOf(path), info.absolutePath());
+        return picture.isEmpty() ? QImage() : ReadPictureFile(picture, true);
+    }
     if (!info.isDir())
         return ReadPictureFile(path, true);
     // A wallpaper package: the picture with the most pixels by its name.

@@ -53,9 +53,10 @@ enum class WallpaperDesktop
 };
 WallpaperDesktop DesktopNamed(const QString& currentDesktop);
 
-// The picture a wallpaper's path gives: the file's, or for a folder laid out
+// The picture a wallpaper's path gives: the file's; for a folder laid out
 // as a wallpaper package (contents/images/<W>x<H>.<ext>), its largest
-// picture's. A null image for anything that is no picture.
+// picture's; for a GNOME slideshow (a .xml file), the picture it shows first.
+// A null image for anything that is no picture.
 QImage WallpaperPicture(const QString& path);
 
 } // namespace platform

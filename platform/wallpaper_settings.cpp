@@ -1,5 +1,6 @@
 #include "platform/wallpaper_settings.h"
 
+#include <QDir>
 #include <QHash>
 #include <QMap>
 #include <QPainter>
@@ -314,6 +315,52 @@ WallpaperChoices GnomeWallpaper(const QString& backgroundListing, const QString&
     if (choice.file.isEmpty() && !choice.colour)
         return {};
     return {choice};
+}
+
+QString GnomeSlideshowPicture(const QString& xml, const QString& folder)
+{
+    QXmlStreamReader reader(xml);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("background"))
+        return {};
+    QString best;
+    qint64 bestPixels = -1;
+    int depth = 0; // elements open inside <background>
+    bool inStatic = false, inFile = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 1 && reader.name() == QLatin1String("static"))
+                inStatic = true;
+            else if (inStatic && depth == 2 && reader.name() == QLatin1String("file"))
+                inFile = true;
+            else if (inFile && depth == 3 && reader.name() == QLatin1String("size")) {
+                const qint64 pixels = reader.attributes().value(QLatin1String("width")).toLongLong() *
+                                      reader.attributes().value(QLatin1String("height")).toLongLong();
+                const QString path = reader.readElementText().trimmed();
+                --depth; // readElementText consumed the end of <size>
+                if (pixels > bestPixels && !path.isEmpty()) {
+                    bestPixels = pixels;
+                    best = path;
+                }
+            }
+        } else if (token == QXmlStreamReader::Characters && inFile && depth == 2 && bestPixels < 0) {
+            best += reader.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (inFile && depth == 2) {
+                best = best.trimmed();
+                if (!best.isEmpty())
+                    break; // the first static picture is the one shown
+                inFile = false;
+            } else if (inStatic && depth == 1) {
+                inStatic = false;
+            }
+            --depth;
+        }
+    }
+    if (reader.hasError() || best.isEmpty())
+        return {};
+    return QDir::isAbsolutePath(best) ? best : QDir(folder).filePath(best);
 }
 
 WallpaperChoices KdeWallpaper(const QString& appletsrc)

@@ -63,6 +63,15 @@ using WallpaperChoices = std::vector<WallpaperChoice>;
 // and the colour scheme ('prefer-dark', 'default' ...).
 WallpaperChoices GnomeWallpaper(const QString& backgroundListing, const QString& colourScheme);
 
+// The picture a GNOME background slideshow shows first. picture-uri may name
+// such an XML file instead of a picture (Debian's own GNOME default does):
+// <background> with <static> and <transition> parts in turn; the first
+// <static>'s <file> holds a path, or <size width= height=> elements with one
+// path each, of which the one with the most pixels is taken. A relative path
+// is taken from `folder`, the slideshow's own. Empty for a text that is no
+// such slideshow.
+QString GnomeSlideshowPicture(const QString& xml, const QString& folder);
+
 // The text of plasma-org.kde.plasma.desktop-appletsrc.
 WallpaperChoices KdeWallpaper(const QString& appletsrc);
 

@@ -178,6 +178,46 @@ TEST(WallpaperSettingsTest, GnomeSettings)
     }
 }
 
+// The picture a GNOME slideshow shows first.
+TEST(WallpaperSettingsTest, GnomeSlideshow)
+{
+    const struct
+    {
+        const char* name;
+        const char* xml;
+        const char* expected;
+    } cases[] = {
+        {"Debian's own: sizes of one picture, the most pixels",
+         "<background>\n  <static>\n    <duration>8640000.0</duration>\n    <file>\n"
+         "      <size width=\"1280\" height=\"800\">/themes/w/1280x800.svg</size>\n"
+         "      <size width=\"3840\" height=\"2160\">/themes/w/3840x2160.svg</size>\n"
+         "      <size width=\"1920\" height=\"1080\">/themes/w/1920x1080.svg</size>\n"
+         "    </file>\n  </static>\n</background>\n",
+         "/themes/w/3840x2160.svg"},
+        {"a timed slideshow: its first static picture",
+         "<?xml version=\"1.0\"?><background><starttime><year>2011</year></starttime>"
+         "<transition><duration>5</duration><from>/t/from.png</from><to>/t/to.png</to></transition>"
+         "<static><duration>1795</duration><file> /t/morning.jpg </file></static>"
+         "<static><file>/t/noon.jpg</file></static></background>",
+         "/t/morning.jpg"},
+        {"an empty static first: the next one",
+         "<background><static><file>  </file></static><static><file>/t/b.png</file></static></background>",
+         "/t/b.png"},
+        {"a relative name: from the slideshow's folder",
+         "<background><static><file>images/a.png</file></static></background>", "/slides/images/a.png"},
+        {"no static part", "<background><transition><from>/t/a.png</from></transition></background>", ""},
+        {"another document", "<wallpapers><wallpaper><filename>/t/a.png</filename></wallpaper></wallpapers>", ""},
+        {"broken before any picture", "<background><static><file>/t/a.png</static></background>", ""},
+        {"no XML", "\x89PNG\r\n", ""},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::GnomeSlideshowPicture(QString::fromUtf8(c.xml), QStringLiteral("/slides")),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
+
 // ---- KDE Plasma and Xfce ----
 
 TEST(WallpaperSettingsTest, KdePlasmaAppletsFile)
@@ -410,6 +450,36 @@ TEST_F(WallpaperPictureTest, AFileOrAPackagesLargestPicture)
     Write(Path("Pack/contents/images/3840x2160.png"), Png({16, 8}));
     Write(Path("Pack/contents/images/640x480.png"), Png({4, 3}));
     EXPECT_EQ(platform::WallpaperPicture(Path("Pack")).size(), QSize(16, 8));
+}
+
+// GNOME's own wallpapers are WebP and SVG pictures, and slideshows of them.
+TEST_F(WallpaperPictureTest, GnomesPicturesAndSlideshows)
+{
+    QImage webp(6, 4, QImage::Format_RGB32);
+    webp.fill(kRed);
+    QByteArray webpBytes;
+    QBuffer buffer(&webpBytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(webp.save(&buffer, "WEBP")) << "Qt's WebP plugin (qt6-image-formats-plugins) is missing";
+    Write(Path("adwaita-l.webp"), webpBytes);
+    Write(Path("blobs-l.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+                               "<rect width=\"40\" height=\"30\" fill=\"#0000ff\"/></svg>");
+    EXPECT_EQ(platform::WallpaperPicture(Path("adwaita-l.webp")).size(), QSize(6, 4));
+    const QImage svg = platform::WallpaperPicture(Path("blobs-l.svg"));
+    ASSERT_EQ(svg.size(), QSize(40, 30)) << "Qt's SVG plugin (libqt6svg6) is missing";
+    EXPECT_EQ(svg.pixel(20, 15) & 0xFFFFFFu, 0x0000FFu);
+
+    Write(Path("themes/background.xml"),
+          "<background><static><file><size width=\"640\" height=\"480\">small.webp</size>"
+          "<size width=\"1920\" height=\"1080\">" + Path("blobs-l.svg").toUtf8() +
+              "</size></file></static></background>");
+    EXPECT_EQ(platform::WallpaperPicture(Path("themes/background.xml")).size(), QSize(40, 30));
+    Write(Path("themes/relative.xml"), "<background><static><file>../adwaita-l.webp</file></static></background>");
+    EXPECT_EQ(platform::WallpaperPicture(Path("themes/relative.xml")).size(), QSize(6, 4));
+    Write(Path("themes/nested.xml"), "<background><static><file>background.xml</file></static></background>");
+    EXPECT_TRUE(platform::WallpaperPicture(Path("themes/nested.xml")).isNull()) << "a slideshow of a slideshow";
+    Write(Path("themes/words.xml"), "no slideshow");
+    EXPECT_TRUE(platform::WallpaperPicture(Path("themes/words.xml")).isNull());
 }
 
 TEST_F(WallpaperPictureTest, NothingThatIsNoPicture)

@@ -6,8 +6,11 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -26,6 +29,16 @@ QString RequestPath(const QDBusConnection& bus, const QString& token)
     QString sender = bus.baseService();
     sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
     return kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+// Removes the portal's picture when it was made for the request asked at
+// `askedAt`: a regular file (no link) of our own user, written since then.
+void RemoveIfMadeForUs(const QString& path, const QDateTime& askedAt)
+{
+    const QFileInfo file(path);
+    if (file.isFile() && !file.isSymLink() && file.ownerId() == ::getuid() &&
+        file.lastModified() >= askedAt)
+        QFile::remove(path);
 }
 
 } // namespace
@@ -57,6 +70,8 @@ void PortalScreenshot::Start()
                                                        QStringLiteral("org.freedesktop.portal.Screenshot"),
                                                        QStringLiteral("Screenshot"));
     call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
+    // A second early: file systems stamp files with a coarser clock.
+    m_askedAt = QDateTime::currentDateTimeUtc().addSecs(-1);
     m_answerTimer.start();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_answerTimer.interval()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
@@ -111,6 +126,7 @@ void PortalScreenshot::OnResponse(uint response, const QVariantMap& results)
         End({}, QStringLiteral("%1 is no picture that can be read").arg(uri.toLocalFile()));
         return;
     }
+    RemoveIfMadeForUs(uri.toLocalFile(), m_askedAt);
     End(std::move(picture), {});
 }
 

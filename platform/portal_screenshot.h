@@ -8,9 +8,13 @@
 // standard error stream that says why: the portal is not there, refused (the
 // user cancelled, or the session does not grant it without asking), named no
 // readable picture, or gave no answer within `answerMs`. An answer after that
-// is ignored. The portal's file is left where it is: its place is the
-// portal's, not ours.
+// is ignored. The portal's file is removed once it has been read when the
+// portal made it for this request: a regular file of our own, written since
+// the request went out (GNOME's portal saves every screenshot as a new file
+// in the user's Pictures folder, which the clock's refreshes would fill).
+// Any other file it names is left where it is.
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -45,6 +49,7 @@ private:
 
     QDBusConnection m_bus;
     QString m_requestPath; // the Request object whose Response we listen for
+    QDateTime m_askedAt;   // a second before the request went out
     QTimer m_answerTimer;
     bool m_ended = false;
 };

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -42,6 +43,7 @@ enum class Portal
     NamesAFifo,   // response 0 with the uri of a FIFO nobody writes
     NamesNoFile,  // response 0 without a uri
     IsNotThere,   // nobody owns the portal's name
+    SavesEachShot, // response 0 with the uri of a new copy of the picture, as GNOME's saves each in Pictures
 };
 
 // The desktop portal's Screenshot interface, as the test's case asks it to answer.
@@ -95,6 +97,19 @@ public slots:
         case Portal::NamesNoFile:
             QTimer::singleShot(10, this, [respond] { respond(0, {}); });
             break;
+        case Portal::SavesEachShot: {
+            QFile picture(QUrl(m_uri).toLocalFile());
+            const QString shot = QFileInfo(picture).absolutePath() + QStringLiteral("/Pictures/Screenshot-%1.png").arg(calls);
+            QDir().mkpath(QFileInfo(shot).absolutePath());
+            QFile copy(shot);
+            if (picture.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+                copy.write(picture.readAll());
+            copy.close();
+            QTimer::singleShot(10, this, [respond, shot] {
+                respond(0, {{QStringLiteral("uri"), QUrl::fromLocalFile(shot).toString()}});
+            });
+            break;
+        }
         case Portal::NeverAnswers:
         case Portal::IsNotThere:
             break;
@@ -130,6 +145,7 @@ protected:
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
     }
 
+    // A file that was there well before the test asks for anything.
     QString WriteFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
@@ -137,6 +153,8 @@ protected:
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+        file.flush();
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         return path;
     }
 
@@ -266,6 +284,27 @@ TEST_F(DesktopBackdropTest, ThePortalsScreenshotElseTheNextSource)
             QTest::qWait(kAnswerMs * 2);
             EXPECT_EQ(backdrop->Source(), BackdropSource::Plain);
         }
+        backdrop.reset();
+        TearDown();
+    }
+}
+
+// A file the portal made for the request goes once read; one it did not make stays.
+TEST_F(DesktopBackdropTest, TheShotThePortalSavedIsRemoved)
+{
+    const QString picture = WriteFile(QStringLiteral("shot.png"), Screenshot());
+    for (const Portal behaviour : {Portal::SavesEachShot, Portal::Answers}) {
+        StartPortal(behaviour, QUrl::fromLocalFile(picture).toString());
+        auto backdrop = MakeBackdrop();
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            backdrop->Refresh();
+            ASSERT_TRUE(Settled(*backdrop));
+            EXPECT_EQ(backdrop->Source(), BackdropSource::Portal);
+        }
+        EXPECT_EQ(m_portal->calls, 2);
+        EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("Pictures"))).entryList(QDir::Files), QStringList())
+            << "no screenshot is left behind";
+        EXPECT_TRUE(QFileInfo::exists(picture)) << "the file that was there before stays";
         backdrop.reset();
         TearDown();
     }

@@ -39,7 +39,8 @@ DesktopBackdrop::DesktopBackdrop(BackdropSession session, QObject* parent)
 DesktopBackdrop::~DesktopBackdrop()
 {
     ShowPixels();
-    delete m_portal; // before its bus goes
+    // Every request, those still listening for a late answer too, before its bus goes.
+    qDeleteAll(findChildren<PortalScreenshot*>(Qt::FindDirectChildrenOnly));
     if (!m_busName.isEmpty())
         QDBusConnection::disconnectFromBus(m_busName);
 }
@@ -90,7 +91,8 @@ void DesktopBackdrop::ShowPixels()
 void DesktopBackdrop::PortalDone(const QImage& picture)
 {
     ShowPixels();
-    m_portal->deleteLater();
+    if (!m_portal->AwaitsLateAnswer())
+        m_portal->deleteLater();
     m_portal = nullptr;
     if (picture.isNull()) {
         // Not granted without asking, or not there: not asked again this run.

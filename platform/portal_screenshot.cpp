@@ -49,7 +49,10 @@ PortalScreenshot::PortalScreenshot(QDBusConnection bus, int answerMs, QObject* p
     m_answerTimer.setSingleShot(true);
     m_answerTimer.setInterval(answerMs);
     connect(&m_answerTimer, &QTimer::timeout, this,
-            [this] { End({}, QStringLiteral("it gave no answer in %1 ms").arg(m_answerTimer.interval())); });
+            [this] { End({}, QStringLiteral("it gave no answer in %1 ms").arg(m_answerTimer.interval()), true); });
+    m_lateTimer.setSingleShot(true);
+    m_lateTimer.setInterval(kLateAnswerMs);
+    connect(&m_lateTimer, &QTimer::timeout, this, &PortalScreenshot::StopWaitingLate);
 }
 
 PortalScreenshot::~PortalScreenshot()
@@ -110,13 +113,18 @@ void PortalScreenshot::StopListening()
 
 void PortalScreenshot::OnResponse(uint response, const QVariantMap& results)
 {
-    if (m_ended)
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    if (m_ended) {
+        // The late answer to a request given up: its picture is not used.
+        if (response == 0 && uri.isLocalFile())
+            RemoveIfMadeForUs(uri.toLocalFile(), m_askedAt);
+        StopWaitingLate();
         return;
+    }
     if (response != 0) {
         End({}, QStringLiteral("it refused (response %1)").arg(response));
         return;
     }
-    const QUrl uri(results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile()) {
         End({}, QStringLiteral("it named no local file (%1)").arg(uri.toString()));
         return;
@@ -130,16 +138,26 @@ void PortalScreenshot::OnResponse(uint response, const QVariantMap& results)
     End(std::move(picture), {});
 }
 
-void PortalScreenshot::End(QImage picture, const QString& why)
+void PortalScreenshot::End(QImage picture, const QString& why, bool answerMayCome)
 {
     if (m_ended)
         return;
     m_ended = true;
     m_answerTimer.stop();
-    StopListening();
+    if (answerMayCome && !m_requestPath.isEmpty())
+        m_lateTimer.start();
+    else
+        StopListening();
     if (!why.isEmpty())
         qWarning("Lumidial: the desktop portal's screenshot is not used: %s", qPrintable(why));
     emit Done(std::move(picture));
+}
+
+void PortalScreenshot::StopWaitingLate()
+{
+    m_lateTimer.stop();
+    StopListening();
+    deleteLater();
 }
 
 } // namespace platform

@@ -13,6 +13,11 @@
 // the request went out (GNOME's portal saves every screenshot as a new file
 // in the user's Pictures folder, which the clock's refreshes would fill).
 // Any other file it names is left where it is.
+//
+// A request given up for want of an answer may still be answered: GNOME's
+// portal asks the user in a dialog first, which stays up. Such a request is
+// listened to for kLateAnswerMs more (AwaitsLateAnswer): a late picture is not
+// used, but its file goes as above; the object then deletes itself.
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QImage>
@@ -22,6 +27,9 @@
 #include <QVariantMap>
 
 namespace platform {
+
+// How long a request given up is still listened to for its answer.
+inline constexpr int kLateAnswerMs = 10 * 60 * 1000;
 
 class PortalScreenshot : public QObject
 {
@@ -36,6 +44,10 @@ public:
     // Sends the request. Call once.
     void Start();
 
+    // After Done: whether it still listens for a late answer (it then deletes
+    // itself; else its owner deletes it).
+    bool AwaitsLateAnswer() const { return m_ended && !m_requestPath.isEmpty(); }
+
 signals:
     void Done(QImage picture);
 
@@ -45,12 +57,14 @@ private slots:
 private:
     void Listen(const QString& requestPath);
     void StopListening();
-    void End(QImage picture, const QString& why);
+    void End(QImage picture, const QString& why, bool answerMayCome = false);
+    void StopWaitingLate();
 
     QDBusConnection m_bus;
     QString m_requestPath; // the Request object whose Response we listen for
     QDateTime m_askedAt;   // a second before the request went out
     QTimer m_answerTimer;
+    QTimer m_lateTimer;
     bool m_ended = false;
 };
 

@@ -44,6 +44,7 @@ enum class Portal
     NamesNoFile,  // response 0 without a uri
     IsNotThere,   // nobody owns the portal's name
     SavesEachShot, // response 0 with the uri of a new copy of the picture, as GNOME's saves each in Pictures
+    SavesEachShotLate, // the same, after the backdrop's limit (the user answered GNOME's dialog late)
 };
 
 // The desktop portal's Screenshot interface, as the test's case asks it to answer.
@@ -58,6 +59,7 @@ public:
     }
 
     int calls = 0;
+    int responses = 0;
     bool pixelsAwayAtEveryCall = true;
 
 public slots:
@@ -72,6 +74,7 @@ public slots:
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + QLatin1Char('/')
                              + options.value(QStringLiteral("handle_token")).toString();
         const auto respond = [this, path, notInteractive](uint response, QVariantMap results) {
+            ++responses;
             QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
                                                              QStringLiteral("Response"));
             signal << (notInteractive ? response : 2u) << results;
@@ -97,15 +100,13 @@ public slots:
         case Portal::NamesNoFile:
             QTimer::singleShot(10, this, [respond] { respond(0, {}); });
             break;
-        case Portal::SavesEachShot: {
-            QFile picture(QUrl(m_uri).toLocalFile());
+        case Portal::SavesEachShot:
+        case Portal::SavesEachShotLate: {
+            const QString picture = QUrl(m_uri).toLocalFile();
             const QString shot = QFileInfo(picture).absolutePath() + QStringLiteral("/Pictures/Screenshot-%1.png").arg(calls);
-            QDir().mkpath(QFileInfo(shot).absolutePath());
-            QFile copy(shot);
-            if (picture.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
-                copy.write(picture.readAll());
-            copy.close();
-            QTimer::singleShot(10, this, [respond, shot] {
+            QTimer::singleShot(m_behaviour == Portal::SavesEachShot ? 10 : kAnswerMs * 2, this, [respond, picture, shot] {
+                QDir().mkpath(QFileInfo(shot).absolutePath());
+                QFile::copy(picture, shot);
                 respond(0, {{QStringLiteral("uri"), QUrl::fromLocalFile(shot).toString()}});
             });
             break;
@@ -289,21 +290,29 @@ TEST_F(DesktopBackdropTest, ThePortalsScreenshotElseTheNextSource)
     }
 }
 
-// A file the portal made for the request goes once read; one it did not make stays.
+// A file the portal made for the request goes once read, or once it comes too
+// late to be used; one it did not make stays.
 TEST_F(DesktopBackdropTest, TheShotThePortalSavedIsRemoved)
 {
     const QString picture = WriteFile(QStringLiteral("shot.png"), Screenshot());
-    for (const Portal behaviour : {Portal::SavesEachShot, Portal::Answers}) {
+    const QDir pictures(m_dir.filePath(QStringLiteral("Pictures")));
+    for (const Portal behaviour : {Portal::SavesEachShot, Portal::SavesEachShotLate, Portal::Answers}) {
+        const bool late = behaviour == Portal::SavesEachShotLate;
+        SCOPED_TRACE(late ? "late" : behaviour == Portal::Answers ? "a file of its own" : "at once");
         StartPortal(behaviour, QUrl::fromLocalFile(picture).toString());
         auto backdrop = MakeBackdrop();
         for (int refresh = 0; refresh < 2; ++refresh) {
             backdrop->Refresh();
             ASSERT_TRUE(Settled(*backdrop));
-            EXPECT_EQ(backdrop->Source(), BackdropSource::Portal);
+            EXPECT_EQ(backdrop->Source(), late ? BackdropSource::Plain : BackdropSource::Portal);
         }
-        EXPECT_EQ(m_portal->calls, 2);
-        EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("Pictures"))).entryList(QDir::Files), QStringList())
-            << "no screenshot is left behind";
+        EXPECT_EQ(m_portal->calls, late ? 1 : 2);
+        if (late)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_portal->responses == 1; }, 5000)) << "the late answer comes";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pictures.entryList(QDir::Files).isEmpty(); }, 5000))
+            << "no screenshot is left behind: " << pictures.entryList(QDir::Files).join(u' ').toStdString();
+        EXPECT_EQ(backdrop->Source(), late ? BackdropSource::Plain : BackdropSource::Portal)
+            << "a late picture is not used";
         EXPECT_TRUE(QFileInfo::exists(picture)) << "the file that was there before stays";
         backdrop.reset();
         TearDown();

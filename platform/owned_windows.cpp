@@ -2,7 +2,9 @@
 // of an owned window or an owner. (The whole is described in owned_windows.h.)
 #include "platform/owned_windows.h"
 
+#include "platform/monitors.h"
 #include "platform/owned_windows_internal.h"
+#include "platform/sway_ipc.h"
 #include "platform/x11_window.h"
 
 #include <QApplication>
@@ -10,8 +12,10 @@
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 #include <vector>
 
 // Xlib last: its macros clash with Qt names.
@@ -101,6 +105,8 @@ QWidget* WidgetIn(unsigned long id)
 
 namespace {
 
+constexpr int kLookAgainMs = 100;
+
 // Keeps the window on top of other windows exactly while `onTop`. Qt makes a
 // shown window a new X window for that (hidden, then shown again), mapped
 // with the state of its flags and the owner it has then: window managers take
@@ -146,6 +152,47 @@ void NameOwner(const QWidget& window, const QWidget& owner)
     XFlush(display);
 }
 
+// Where the top of the window's chain bypasses the window manager, it stands
+// above every window that the window manager manages (the clock does so where
+// the window manager sets each window where it wants it, see session.h): a
+// window of the chain that the window manager has set over it would be hidden
+// behind it. Under sway (the window manager that centres each window) sway is
+// asked to move the window clear of the top, as little as it must, within the
+// top's monitor; its title bar and borders, which sway draws, too. Sway may
+// take the window into its tree a while after the window first shows: it is
+// looked for again, `tries` times at most.
+void KeepClearOfChainTop(QWidget& window, int tries = 20)
+{
+    const QWidget& top = ChainTop(window);
+    if (&top == &window || !top.isVisible() || !top.windowFlags().testFlag(Qt::X11BypassWindowManagerHint) ||
+        window.windowFlags().testFlag(Qt::X11BypassWindowManagerHint) || !sway::Available())
+        return;
+    const unsigned long id = CurrentXWindow(window);
+    if (!id)
+        return;
+    // (Each request goes with the window.)
+    sway::Request(
+        sway::MessageType::GetTree, {}, window, [&window, id, tries](const std::optional<QByteArray>& tree) {
+            if (!tree || CurrentXWindow(window) != id || !window.isVisible())
+                return;
+            const std::optional<QRect> outer = sway::OuterRectOf(*tree, id);
+            if (!outer) {
+                if (tries > 1)
+                    QTimer::singleShot(kLookAgainMs, &window,
+                                       [&window, tries] { KeepClearOfChainTop(window, tries - 1); });
+                return;
+            }
+            const QRect keepClear = ChainTop(window).frameGeometry();
+            const std::vector<Monitor> monitors = Monitors();
+            const Monitor* const monitor = MonitorOf(keepClear, monitors);
+            const std::optional<QRect> clear =
+                monitor ? MovedClearOf(*outer, keepClear, monitor->workArea) : std::nullopt;
+            if (clear && clear->topLeft() != outer->topLeft())
+                sway::Request(sway::MessageType::RunCommand, sway::MoveCommand(id, clear->topLeft()), window,
+                              [](const std::optional<QByteArray>&) {});
+        });
+}
+
 // Follows the shows of an owned window and of an owner, and the clicks on it.
 class OwnershipWatch final : public QObject
 {
@@ -184,7 +231,13 @@ protected:
         if (awaitingExposure_ && dynamic_cast<const QExposeEvent*>(event) && window_->isExposed()) {
             awaitingExposure_ = false;
             Restack();
+            KeepClearOfChainTop(widget_);
         }
+        // A window manager that sets windows where it wants does so again
+        // when one changes its size.
+        if (event->type() == QEvent::Resize && watched == window_ && !awaitingExposure_ &&
+            widget_.isVisible())
+            KeepClearOfChainTop(widget_);
         // The widgets of a disabled window drop the presses; its QWindow sees them first.
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             OnClick();

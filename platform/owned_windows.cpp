@@ -183,6 +183,8 @@ void KeepClearOfChainTop(QWidget& window, int tries = 20)
                 return;
             }
             const QRect keepClear = ChainTop(window).frameGeometry();
+            if (!outer->intersects(keepClear))
+                return; // where it stands, on whichever monitor
             const std::vector<Monitor> monitors = Monitors();
             const Monitor* const monitor = MonitorOf(keepClear, monitors);
             const std::optional<QRect> clear =

@@ -60,15 +60,7 @@ bool ShowsPattern(const QImage& screen, QPoint at)
 // draws them, where Qt has it on the screen.
 double ShownShare(QWidget& control)
 {
-    const QImage drawn = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shown = WaylandScreen().copy(QRect(control.mapToGlobal(QPoint(0, 0)), control.size()));
-    if (drawn.isNull() || drawn.size() != shown.size())
-        return 0;
-    int same = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            same += (drawn.pixel(x, y) & 0xFFFFFF) == (shown.pixel(x, y) & 0xFFFFFF);
-    return static_cast<double>(same) / (drawn.width() * drawn.height());
+    return ShownShareIn(WaylandScreen(), control);
 }
 
 QPoint Middle(const QWidget& widget)

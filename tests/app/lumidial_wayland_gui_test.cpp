@@ -281,6 +281,11 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                              EXPECT_TRUE(QTest::qWaitFor(
                                                  [&] { return ticker.Title()->text() == QLatin1String("First"); },
                                                  10000));
+                                             // Where the program places it: under the clock, from its left edge.
+                                             const QPoint place = clock->geometry().bottomLeft() + QPoint(0, 1);
+                                             EXPECT_TRUE(QTest::qWaitFor(
+                                                 [&] { return ticker.frameGeometry().topLeft() == place; }, 5000))
+                                                 << ticker.frameGeometry().x() << "," << ticker.frameGeometry().y();
                                              ExpectShownClearOfTheClock(ticker, *ticker.NextButton(),
                                                                         QStringLiteral("ticker"));
                                              ExpectAnswered(*ticker.NextButton(), [&] {

@@ -86,8 +86,8 @@ private:
 
     MessageType type_;
     std::function<void(std::optional<QByteArray>)> answered_;
-    QLocalSocket socket_{this};
-    QTimer timeout_{this};
+    QLocalSocket socket_;
+    QTimer timeout_;
     QByteArray received_;
 };
 

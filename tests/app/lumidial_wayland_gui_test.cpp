@@ -10,9 +10,9 @@
 #include "demos/gax_dlg.h"
 #include "rss/hover_button.h"
 #include "rss/rss_dlg.h"
-#include "settings/settings_dialog.h"
 #include "settings/prop_page5.h"
 #include "settings/property_page.h"
+#include "settings/settings_dialog.h"
 
 #include <QTreeWidget>
 
@@ -56,27 +56,6 @@ bool ShowsPattern(const QImage& screen, QPoint at)
     return screen.rect().contains(at) && (screen.pixel(at) & 0xFFFFFF) == (Pattern(at.x(), at.y()) & 0xFFFFFF);
 }
 
-// The share of the control's pixels that the compositor shows as the control
-// draws them, where Qt has it on the screen.
-double ShownShare(QWidget& control)
-{
-    return ShownShareIn(WaylandScreen(), control);
-}
-
-QPoint Middle(const QWidget& widget)
-{
-    return widget.mapToGlobal(widget.rect().center());
-}
-
-// The push button of the window with the text, or null.
-QPushButton* ButtonCalled(const QWidget& window, const QString& text)
-{
-    for (QPushButton* button : window.findChildren<QPushButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
 // The clock's own window test, over a backdrop that stands where it asks to
 // and is seen as the compositor shows it.
 class WaylandClockTest : public ClockWindowTest
@@ -94,52 +73,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return ShowsPattern(WaylandScreen(), {100, 100}); }, 10000));
         ShowClock();
     }
-
-    // The window shows on the compositor's output as Qt has it: whole on the
-    // output, clear of the clock (which, bypassing the window manager, stands
-    // above every window it manages), its control drawn where Qt has it.
-    void ExpectShownClearOfTheClock(const QWidget& window, QWidget& control, const QString& name) const
-    {
-        const QRect output = QGuiApplication::primaryScreen()->geometry();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return output.contains(window.frameGeometry()) &&
-                       !window.frameGeometry().intersects(clock->frameGeometry()) && ShownShare(control) > 0.9;
-            },
-            10000))
-            << "it stands at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
-            << window.frameGeometry().width() << "x" << window.frameGeometry().height()
-            << ", the compositor shows " << ShownShare(control) << " of its control there";
-        SaveScreen(WaylandScreen(), QStringLiteral("wayland_") + name);
-    }
-
-    // A real click in the middle of the control (made in XWayland: the
-    // headless session's seat has no pointer, so clicks through sway's own
-    // seat reach no client) is answered.
-    static void ExpectAnswered(const QWidget& control, const std::function<bool()>& answered)
-    {
-        ASSERT_TRUE(Click(Middle(control)));
-        EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << "the click did not reach it";
-    }
-
-    // The clock's menu by a real click of the right button, and its item.
-    void ClickInTheClocksMenu(int id) const
-    {
-        ASSERT_TRUE(Click(clock->geometry().center(), 3));
-        QMenu* const menu = OpenMenu();
-        ASSERT_NE(menu, nullptr);
-        Click(*menu, id);
-    }
-
-    // Gives the clock's folder the program's data (shaders, models, pictures).
-    void LinkTheProgramsData() const
-    {
-        const QDir data(QCoreApplication::applicationDirPath());
-        for (const char* name : {"shaders", "assets", "_misc"})
-            ASSERT_TRUE(QFile::link(data.filePath(QLatin1String(name)), File(QLatin1String(name))));
-    }
-
-    QString File(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
     static constexpr QPoint kPlace{500, 300};
     PlacedBackdrop placedBackdrop{QRect(0, 0, 900, 700)};
@@ -245,6 +178,71 @@ TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
         }));
 }
 
+// The share of the control's pixels that the compositor shows as the control
+// draws them, where Qt has it on the screen.
+double ShownShare(QWidget& control)
+{
+    return ShownShareIn(WaylandScreen(), control);
+}
+
+QPoint Middle(const QWidget& widget)
+{
+    return widget.mapToGlobal(widget.rect().center());
+}
+
+// The push button of the window with the text, or null.
+QPushButton* ButtonCalled(const QWidget& window, const QString& text)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// The window shows on the compositor's output as Qt has it: whole on the
+// output, clear of the clock (which, bypassing the window manager, stands
+// above every window it manages), its control drawn where Qt has it.
+void ExpectShownClearOf(const QWidget& clock, const QWidget& window, QWidget& control, const QString& name)
+{
+    const QRect output = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return output.contains(window.frameGeometry()) &&
+                   !window.frameGeometry().intersects(clock.frameGeometry()) && ShownShare(control) > 0.9;
+        },
+        10000))
+        << "it stands at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height()
+        << ", the compositor shows " << ShownShare(control) << " of its control there";
+    SaveScreen(WaylandScreen(), QStringLiteral("wayland_") + name);
+}
+
+// A real click in the middle of the control (made in XWayland: the headless
+// session's seat has no pointer, so clicks through sway's own seat reach no
+// client) is answered.
+void ExpectAnswered(const QWidget& control, const std::function<bool()>& answered)
+{
+    ASSERT_TRUE(Click(Middle(control)));
+    EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << "the click did not reach it";
+}
+
+// The clock's menu by a real click of the right button, and its item.
+void ClickInTheMenuOf(const QWidget& clock, int id)
+{
+    ASSERT_TRUE(Click(clock.geometry().center(), 3));
+    QMenu* const menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    Click(*menu, id);
+}
+
+// Gives the folder the program's data (shaders, models, pictures).
+void LinkTheProgramsData(const QDir& folder)
+{
+    const QDir data(QCoreApplication::applicationDirPath());
+    for (const char* name : {"shaders", "assets", "_misc"})
+        ASSERT_TRUE(QFile::link(data.filePath(QLatin1String(name)), folder.filePath(QLatin1String(name))));
+}
+
 // Each of the clock's other windows opens as the user opens it, shows on the
 // compositor's output where Qt has it, clear of the clock, and answers a real
 // click: an alarm popup, the RSS ticker, the DEMO dialog, and the about
@@ -254,13 +252,14 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
     // The windows sway manages stand below every override-redirect window, the
     // backdrop's as well as the clock's.
     placedBackdrop.hide();
-    LinkTheProgramsData();
+    const QDir data(folder.path());
+    LinkTheProgramsData(data);
 
     theApp.AppSettings.Alarms[0].AlarmMsg = QStringLiteral("wayland");
     EXPECT_TRUE(WithShownDialog<CAlarmDlg>(
         [] { platform::SendAppMessage(platform::WM_ALARM_SNOOZE, 0, 50); }, // alarm 1 rings in 50 ms
         [&](CAlarmDlg& popup) {
-            ExpectShownClearOfTheClock(popup, *popup.CloseButton(), QStringLiteral("alarm_popup"));
+            ExpectShownClearOf(*clock, popup, *popup.CloseButton(), QStringLiteral("alarm_popup"));
             const QPointer<CAlarmDlg> shown = &popup;
             ExpectAnswered(*popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
         }))
@@ -268,15 +267,14 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
 
     // The ticker over a list of two feeds: its next button brings the second.
     for (const char* name : {"first", "second"})
-        ASSERT_TRUE(WriteFile(File(QStringLiteral("%1.xml").arg(QLatin1String(name))),
+        ASSERT_TRUE(WriteFile(data.filePath(QStringLiteral("%1.xml").arg(QLatin1String(name))),
                               QByteArray("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>") + name +
                                   "</title><item><title>A headline of the " + name +
                                   " feed</title><link>https://example.org/a</link></item></channel></rss>"));
-    ASSERT_TRUE(WriteFile(File(QStringLiteral("lmd_rss.ini")),
-                          "First," + QUrl::fromLocalFile(File(QStringLiteral("first.xml"))).toEncoded() +
-                              "\nSecond," + QUrl::fromLocalFile(File(QStringLiteral("second.xml"))).toEncoded() +
-                              "\n"));
-    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheClocksMenu(ID_RSS); },
+    const auto feed = [&](const char* name) { return QUrl::fromLocalFile(data.filePath(name)).toEncoded(); };
+    ASSERT_TRUE(WriteFile(data.filePath(QStringLiteral("lmd_rss.ini")),
+                          "First," + feed("first.xml") + "\nSecond," + feed("second.xml") + "\n"));
+    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuOf(*clock, ID_RSS); },
                                          [&](CRssDlg& ticker) {
                                              EXPECT_TRUE(QTest::qWaitFor(
                                                  [&] { return ticker.Title()->text() == QLatin1String("First"); },
@@ -286,7 +284,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                              EXPECT_TRUE(QTest::qWaitFor(
                                                  [&] { return ticker.frameGeometry().topLeft() == place; }, 5000))
                                                  << ticker.frameGeometry().x() << "," << ticker.frameGeometry().y();
-                                             ExpectShownClearOfTheClock(ticker, *ticker.NextButton(),
+                                             ExpectShownClearOf(*clock, ticker, *ticker.NextButton(),
                                                                         QStringLiteral("ticker"));
                                              ExpectAnswered(*ticker.NextButton(), [&] {
                                                  return ticker.Title()->text() == QLatin1String("Second");
@@ -298,16 +296,16 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                          [&](CGaxDlg& demo) {
                                              QPushButton* const ok = ButtonCalled(demo, QStringLiteral("OK"));
                                              ASSERT_NE(ok, nullptr);
-                                             ExpectShownClearOfTheClock(demo, *ok, QStringLiteral("demo"));
+                                             ExpectShownClearOf(*clock, demo, *ok, QStringLiteral("demo"));
                                              ExpectAnswered(*ok, [&] { return demo.IsClosed(); });
                                          }))
         << "the DEMO dialog";
 
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
-        [this] { ClickInTheClocksMenu(ID_SETTINGS); },
+        [this] { ClickInTheMenuOf(*clock, ID_SETTINGS); },
         [&](CSettingsDialog& settings) {
             QTreeWidget* const tree = settings.Tree();
-            ExpectShownClearOfTheClock(settings, *tree, QStringLiteral("settings"));
+            ExpectShownClearOf(*clock, settings, *tree, QStringLiteral("settings"));
             const int versionPage = tree->topLevelItemCount() - 1;
             const QRect item = tree->visualItemRect(tree->topLevelItem(versionPage));
             ASSERT_TRUE(Click(tree->viewport()->mapToGlobal(item.center())));
@@ -320,13 +318,14 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                 },
                 5000))
                 << "the version page did not come";
-            EXPECT_TRUE(WithShownDialog<CAboutDlg>([about] { ASSERT_TRUE(Click(Middle(*about))); },
-                                                   [&](CAboutDlg& dialog) {
-                                                       QPushButton* const ok = ButtonCalled(dialog, QStringLiteral("OK"));
-                                                       ASSERT_NE(ok, nullptr);
-                                                       ExpectShownClearOfTheClock(dialog, *ok, QStringLiteral("about"));
-                                                       ExpectAnswered(*ok, [&] { return !dialog.isVisible(); });
-                                                   }))
+            EXPECT_TRUE(WithShownDialog<CAboutDlg>(
+                [about] { ASSERT_TRUE(Click(Middle(*about))); },
+                [&](CAboutDlg& dialog) {
+                    QPushButton* const ok = ButtonCalled(dialog, QStringLiteral("OK"));
+                    ASSERT_NE(ok, nullptr);
+                    ExpectShownClearOf(*clock, dialog, *ok, QStringLiteral("about"));
+                    ExpectAnswered(*ok, [&] { return !dialog.isVisible(); });
+                }))
                 << "the about dialog";
         }))
         << "the settings dialog";

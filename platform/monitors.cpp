@@ -79,6 +79,24 @@ QRect MovedWithin(const QRect& rect, const QRect& area)
             Within(rect.y(), rect.height(), area.top(), area.bottom()), rect.width(), rect.height()};
 }
 
+std::optional<QRect> MovedClearOf(const QRect& rect, const QRect& keepClear, const QRect& area)
+{
+    // Within the area as it stands, or against one of keepClear's sides.
+    QRect candidates[] = {rect, rect, rect, rect, rect};
+    candidates[1].moveLeft(keepClear.right() + 1);
+    candidates[2].moveRight(keepClear.left() - 1);
+    candidates[3].moveTop(keepClear.bottom() + 1);
+    candidates[4].moveBottom(keepClear.top() - 1);
+    const auto distance = [&rect](const QRect& r) { return (r.topLeft() - rect.topLeft()).manhattanLength(); };
+    std::optional<QRect> best;
+    for (const QRect& candidate : candidates) {
+        const QRect moved = MovedWithin(candidate, area);
+        if (!moved.intersects(keepClear) && (!best || distance(moved) < distance(*best)))
+            best = moved;
+    }
+    return best;
+}
+
 QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const QRect> screens)
 {
     const QRect window(std::clamp(start.x(), -kMaxPosition, kMaxPosition),

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -42,6 +43,11 @@ const Monitor* MonitorOf(const QRect& window, std::span<const Monitor> monitors)
 // The rectangle moved as little as possible to lie within the area; at the
 // area's left or top where it does not fit.
 QRect MovedWithin(const QRect& rect, const QRect& area);
+
+// The rectangle moved as little as possible to lie within the area (as
+// MovedWithin places it) and clear of keepClear: as it stands, or beside,
+// above or below keepClear; nullopt where the area holds no such place.
+std::optional<QRect> MovedClearOf(const QRect& rect, const QRect& keepClear, const QRect& area);
 
 // Where a window stands for a stored top-left corner, given the monitors'
 // rectangles: each coordinate kept within ±kMaxPosition (so no rectangle of

@@ -2,7 +2,9 @@
 // of an owned window or an owner. (The whole is described in owned_windows.h.)
 #include "platform/owned_windows.h"
 
+#include "platform/monitors.h"
 #include "platform/owned_windows_internal.h"
+#include "platform/sway_ipc.h"
 #include "platform/x11_window.h"
 
 #include <QApplication>
@@ -10,8 +12,10 @@
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 #include <vector>
 
 // Xlib last: its macros clash with Qt names.
@@ -101,6 +105,8 @@ QWidget* WidgetIn(unsigned long id)
 
 namespace {
 
+constexpr int kLookAgainMs = 100;
+
 // Keeps the window on top of other windows exactly while `onTop`. Qt makes a
 // shown window a new X window for that (hidden, then shown again), mapped
 // with the state of its flags and the owner it has then: window managers take
@@ -146,6 +152,51 @@ void NameOwner(const QWidget& window, const QWidget& owner)
     XFlush(display);
 }
 
+// Where the top of the window's chain bypasses the window manager, it stands
+// above every window that the window manager manages (the clock does so where
+// the window manager sets each window where it wants it, see session.h): a
+// window of the chain that the window manager has set over it would be hidden
+// behind it. Under sway (the window manager that centres each window) sway is
+// asked to move the window where the program placed it (`placed`, when it
+// did), and clear of the top, as little as it must, within the top's monitor;
+// its title bar and borders, which sway draws, too. Sway may take the window
+// into its tree a while after the window first shows: it is looked for
+// again, `tries` times at most.
+void KeepClearOfChainTop(QWidget& window, std::optional<QPoint> placed, int tries = 20)
+{
+    const QWidget& top = ChainTop(window);
+    if (&top == &window || !top.isVisible() || !top.windowFlags().testFlag(Qt::X11BypassWindowManagerHint) ||
+        window.windowFlags().testFlag(Qt::X11BypassWindowManagerHint) || !sway::Available())
+        return;
+    const unsigned long id = CurrentXWindow(window);
+    if (!id)
+        return;
+    // (Each request goes with the window.)
+    sway::Request(sway::MessageType::GetTree, {}, window,
+                  [&window, id, placed, tries](const std::optional<QByteArray>& tree) {
+                      if (!tree || CurrentXWindow(window) != id || !window.isVisible())
+                          return;
+                      const std::optional<QRect> outer = sway::OuterRectOf(*tree, id);
+                      if (!outer) {
+                          if (tries > 1)
+                              QTimer::singleShot(kLookAgainMs, &window, [&window, placed, tries] {
+                                  KeepClearOfChainTop(window, placed, tries - 1);
+                              });
+                          return;
+                      }
+                      const QRect wanted = placed ? QRect(*placed, outer->size()) : *outer;
+                      const QRect keepClear = ChainTop(window).frameGeometry();
+                      const std::vector<Monitor> monitors = Monitors();
+                      const Monitor* const monitor = MonitorOf(keepClear, monitors);
+                      const QRect place = wanted.intersects(keepClear) && monitor
+                                              ? MovedClearOf(wanted, keepClear, monitor->workArea).value_or(wanted)
+                                              : wanted; // where it stands, on whichever monitor
+                      if (place.topLeft() != outer->topLeft())
+                          sway::Request(sway::MessageType::RunCommand, sway::MoveCommand(id, place.topLeft()),
+                                        window, [](const std::optional<QByteArray>&) {});
+                  });
+}
+
 // Follows the shows of an owned window and of an owner, and the clicks on it.
 class OwnershipWatch final : public QObject
 {
@@ -170,6 +221,9 @@ protected:
                 Restack();
                 WatchWindow();
                 awaitingExposure_ = true;
+                // Where the program placed it, if it did, before the window
+                // manager has set it anywhere.
+                placed_ = widget_.testAttribute(Qt::WA_Moved) ? std::optional(widget_.pos()) : std::nullopt;
             }
             // (Also as the widget is destroyed: a shown window hides first.)
             if (event->type() == QEvent::Hide && IsActive())
@@ -184,7 +238,13 @@ protected:
         if (awaitingExposure_ && dynamic_cast<const QExposeEvent*>(event) && window_->isExposed()) {
             awaitingExposure_ = false;
             Restack();
+            KeepClearOfChainTop(widget_, placed_);
         }
+        // A window manager that sets windows where it wants does so again
+        // when one changes its size.
+        if (event->type() == QEvent::Resize && watched == window_ && !awaitingExposure_ &&
+            widget_.isVisible())
+            KeepClearOfChainTop(widget_, std::nullopt);
         // The widgets of a disabled window drop the presses; its QWindow sees them first.
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             OnClick();
@@ -247,6 +307,7 @@ private:
     QPointer<QWindow> window_;
     QMetaObject::Connection visibility_;
     bool awaitingExposure_ = false;
+    std::optional<QPoint> placed_;
 };
 
 } // namespace

@@ -39,6 +39,14 @@
 // manager nothing keeps a window on top: the windows keep their flag, which
 // Qt writes at their next map.
 //
+// Where the window manager sets each window where it wants it (sway centres
+// them), the clock bypasses it to stand at its place, and so stands above
+// every window it manages: an owned window set over the top of its chain
+// would be hidden behind it. Under sway, each time such a window shows,
+// sway is asked to move it where the program placed it (when it did), and
+// clear of the top of its chain, as little as it must, within that window's
+// monitor; each time it changes its size, clear of the top again.
+//
 // A modal run is modal to its owner only: the owner takes no input while the
 // dialog is up (it keeps painting); every other window of the program, the
 // clock's menus and the tray icon's included, keeps working. Qt's own window

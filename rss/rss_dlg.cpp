@@ -9,6 +9,7 @@
 #include "rss/hover_button.h"
 #include "rss/scroll_link.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -72,6 +73,12 @@ QRect ClockRect()
     for (const TopLevelWindow& window : EnumTopLevelWindows()) {
         if (window.className == kClockClass)
             return window.rect;
+    }
+    // A clock that bypasses the window manager (in a Wayland session) is not
+    // among its windows; the clock of this program is found among its own.
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == kClockClass && widget->isVisible())
+            return widget->frameGeometry();
     }
     return {};
 }

@@ -95,6 +95,11 @@ int SaveCounter::Take()
     return saves;
 }
 
+bool OnTheSwayDesktop()
+{
+    return qEnvironmentVariable("LMD_TEST_DESKTOP") == QLatin1String("sway");
+}
+
 std::string ProgramState(QProcess& program)
 {
     QString state;

@@ -32,6 +32,10 @@ QByteArray Saved(const AppSettings& settings, const QString& path);
 // the dial shader (no shader error boxes), plus any further lines.
 QByteArray QuietIni(const QByteArray& generalLines = {});
 
+// Whether the test runs on the sway desktop (LMD_TEST_DESKTOP): a Wayland
+// session without an X tray.
+bool OnTheSwayDesktop();
+
 // How a started program stands, for the message of a failed check: still
 // running, or how it ended (its exit status, or the crash), with what it wrote
 // that has not been read yet.

@@ -85,21 +85,14 @@ double ShownShare(QWidget& control)
 {
     const QRect area(control.mapToGlobal(QPoint(0, 0)), control.size());
     constexpr int kAgreeingReads = 3;
-    QImage shown;
+    QImage screen;
     for (int read = 0, agreeing = 0; read < 100 && agreeing < kAgreeingReads; ++read) {
         QTest::qWait(50);
-        const QImage now = GrabScreen().copy(area);
-        agreeing = now == shown ? agreeing + 1 : 1;
-        shown = now;
+        const QImage now = GrabScreen();
+        agreeing = now.copy(area) == screen.copy(area) ? agreeing + 1 : 1;
+        screen = now;
     }
-    const QImage drawn = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (drawn.size() != shown.size())
-        return 0;
-    int same = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            same += (drawn.pixel(x, y) & 0xFFFFFF) == (shown.pixel(x, y) & 0xFFFFFF);
-    return static_cast<double>(same) / (drawn.width() * drawn.height());
+    return ShownShareIn(screen, control);
 }
 
 // Runs steps inside the dialog of type T that `open` runs modally (open

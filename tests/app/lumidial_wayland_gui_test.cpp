@@ -3,17 +3,37 @@
 // at its place, and reached by the pointer. Seen as the compositor shows the
 // screen (grim), since XWayland's root window holds nothing of it. On an X11
 // desktop these tests have nothing to look at and are skipped.
-// The settings dialog before the fixture, whose Xlib macros clash with its names.
+// The dialogs before the fixture, whose Xlib macros clash with their names.
+#include "about/about_dlg.h"
+#include "app/alarm_dlg.h"
+#include "controls/shade_button_vq.h"
+#include "demos/gax_dlg.h"
+#include "rss/hover_button.h"
+#include "rss/rss_dlg.h"
+#include "settings/prop_page5.h"
+#include "settings/property_page.h"
 #include "settings/settings_dialog.h"
+
+#include <QTreeWidget>
+
 #include "tests/app/clock_window_fixture.h"
+#include "tests/app/lmd_app_fixture.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
 #include "platform/session.h"
 #include "tests/support/wayland_screen.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lmd::test {
@@ -156,6 +176,159 @@ TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
                                                                 << dialog.frameGeometry().y();
             dialog.reject();
         }));
+}
+
+// The share of the control's pixels that the compositor shows as the control
+// draws them, where Qt has it on the screen.
+double ShownShare(QWidget& control)
+{
+    return ShownShareIn(WaylandScreen(), control);
+}
+
+QPoint Middle(const QWidget& widget)
+{
+    return widget.mapToGlobal(widget.rect().center());
+}
+
+// The push button of the window with the text, or null.
+QPushButton* ButtonCalled(const QWidget& window, const QString& text)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// The window shows on the compositor's output as Qt has it: whole on the
+// output, clear of the clock (which, bypassing the window manager, stands
+// above every window it manages), its control drawn where Qt has it.
+void ExpectShownClearOf(const QWidget& clock, const QWidget& window, QWidget& control, const QString& name)
+{
+    const QRect output = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return output.contains(window.frameGeometry()) &&
+                   !window.frameGeometry().intersects(clock.frameGeometry()) && ShownShare(control) > 0.9;
+        },
+        10000))
+        << "it stands at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height()
+        << ", the compositor shows " << ShownShare(control) << " of its control there";
+    SaveScreen(WaylandScreen(), QStringLiteral("wayland_") + name);
+}
+
+// A real click in the middle of the control (made in XWayland: the headless
+// session's seat has no pointer, so clicks through sway's own seat reach no
+// client) is answered.
+void ExpectAnswered(const QWidget& control, const std::function<bool()>& answered)
+{
+    ASSERT_TRUE(Click(Middle(control)));
+    EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << "the click did not reach it";
+}
+
+// The clock's menu by a real click of the right button, and its item.
+void ClickInTheMenuOf(const QWidget& clock, int id)
+{
+    ASSERT_TRUE(Click(clock.geometry().center(), 3));
+    QMenu* const menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    Click(*menu, id);
+}
+
+// Gives the folder the program's data (shaders, models, pictures).
+void LinkTheProgramsData(const QDir& folder)
+{
+    const QDir data(QCoreApplication::applicationDirPath());
+    for (const char* name : {"shaders", "assets", "_misc"})
+        ASSERT_TRUE(QFile::link(data.filePath(QLatin1String(name)), folder.filePath(QLatin1String(name))));
+}
+
+// Each of the clock's other windows opens as the user opens it, shows on the
+// compositor's output where Qt has it, clear of the clock, and answers a real
+// click: an alarm popup, the RSS ticker, the DEMO dialog, and the about
+// dialog from the settings dialog's version page.
+TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
+{
+    // The windows sway manages stand below every override-redirect window, the
+    // backdrop's as well as the clock's.
+    placedBackdrop.hide();
+    const QDir data(folder.path());
+    LinkTheProgramsData(data);
+
+    theApp.AppSettings.Alarms[0].AlarmMsg = QStringLiteral("wayland");
+    EXPECT_TRUE(WithShownDialog<CAlarmDlg>(
+        [] { platform::SendAppMessage(platform::WM_ALARM_SNOOZE, 0, 50); }, // alarm 1 rings in 50 ms
+        [&](CAlarmDlg& popup) {
+            ExpectShownClearOf(*clock, popup, *popup.CloseButton(), QStringLiteral("alarm_popup"));
+            const QPointer<CAlarmDlg> shown = &popup;
+            ExpectAnswered(*popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
+        }))
+        << "an alarm popup";
+
+    // The ticker over a list of two feeds: its next button brings the second.
+    for (const char* name : {"first", "second"})
+        ASSERT_TRUE(WriteFile(data.filePath(QStringLiteral("%1.xml").arg(QLatin1String(name))),
+                              QByteArray("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>") + name +
+                                  "</title><item><title>A headline of the " + name +
+                                  " feed</title><link>https://example.org/a</link></item></channel></rss>"));
+    const auto feed = [&](const char* name) { return QUrl::fromLocalFile(data.filePath(name)).toEncoded(); };
+    ASSERT_TRUE(WriteFile(data.filePath(QStringLiteral("lmd_rss.ini")),
+                          "First," + feed("first.xml") + "\nSecond," + feed("second.xml") + "\n"));
+    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuOf(*clock, ID_RSS); },
+                                         [&](CRssDlg& ticker) {
+                                             EXPECT_TRUE(QTest::qWaitFor(
+                                                 [&] { return ticker.Title()->text() == QLatin1String("First"); },
+                                                 10000));
+                                             // Where the program places it: under the clock, from its left edge.
+                                             const QPoint place = clock->geometry().bottomLeft() + QPoint(0, 1);
+                                             EXPECT_TRUE(QTest::qWaitFor(
+                                                 [&] { return ticker.frameGeometry().topLeft() == place; }, 5000))
+                                                 << ticker.frameGeometry().x() << "," << ticker.frameGeometry().y();
+                                             ExpectShownClearOf(*clock, ticker, *ticker.NextButton(),
+                                                                        QStringLiteral("ticker"));
+                                             ExpectAnswered(*ticker.NextButton(), [&] {
+                                                 return ticker.Title()->text() == QLatin1String("Second");
+                                             });
+                                         }))
+        << "the RSS ticker";
+
+    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(Click(clock->geometry().center(), 2)); },
+                                         [&](CGaxDlg& demo) {
+                                             QPushButton* const ok = ButtonCalled(demo, QStringLiteral("OK"));
+                                             ASSERT_NE(ok, nullptr);
+                                             ExpectShownClearOf(*clock, demo, *ok, QStringLiteral("demo"));
+                                             ExpectAnswered(*ok, [&] { return demo.IsClosed(); });
+                                         }))
+        << "the DEMO dialog";
+
+    EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
+        [this] { ClickInTheMenuOf(*clock, ID_SETTINGS); },
+        [&](CSettingsDialog& settings) {
+            QTreeWidget* const tree = settings.Tree();
+            ExpectShownClearOf(*clock, settings, *tree, QStringLiteral("settings"));
+            const int versionPage = tree->topLevelItemCount() - 1;
+            const QRect item = tree->visualItemRect(tree->topLevelItem(versionPage));
+            ASSERT_TRUE(Click(tree->viewport()->mapToGlobal(item.center())));
+            QWidget* about = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const CPropertyPage* const page = settings.PageInfo(versionPage).pWnd.get();
+                    about = page ? page->GetDlgItem(CPropPage5::IDC_ABOUT) : nullptr;
+                    return about && about->isVisible();
+                },
+                5000))
+                << "the version page did not come";
+            EXPECT_TRUE(WithShownDialog<CAboutDlg>(
+                [about] { ASSERT_TRUE(Click(Middle(*about))); },
+                [&](CAboutDlg& dialog) {
+                    QPushButton* const ok = ButtonCalled(dialog, QStringLiteral("OK"));
+                    ASSERT_NE(ok, nullptr);
+                    ExpectShownClearOf(*clock, dialog, *ok, QStringLiteral("about"));
+                    ExpectAnswered(*ok, [&] { return !dialog.isVisible(); });
+                }))
+                << "the about dialog";
+        }))
+        << "the settings dialog";
 }
 
 } // namespace

@@ -372,6 +372,24 @@ TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
         const QString icon = TrayIcon();
         return !icon.isEmpty() && menuBy([&] { Click(Geometry(icon).center(), 1); });
     };
+    // The menu the exit command is chosen from while a window of the program
+    // may cover the clock: the tray icon's; on the sway desktop, which has no
+    // X tray, the clock's own (there it stands above every managed window).
+    const auto uncoveredMenu = [&](const QString& clock) {
+        return lmd::test::OnTheSwayDesktop() ? clockMenu(clock) : trayMenu(clock);
+    };
+    // The DEMO dialog by a middle click on the clock, the settings dialog by
+    // the clock's menu and its item's key ("設定...(&S)").
+    const auto demoOpen = [&](const QString& clock) {
+        Click(Geometry(clock).center(), 2);
+        return QTest::qWaitFor([&] { return !Windows("^DEMO").isEmpty(); }, 20000);
+    };
+    const auto settingsOpen = [&](const QString& clock) {
+        if (!clockMenu(clock))
+            return false;
+        Xdotool({"key", "s"});
+        return QTest::qWaitFor([&] { return !Windows("^LMD Settings$").isEmpty(); }, 20000);
+    };
     const auto hintUp = [&](const QString& clock) {
         if (!clockMenu(clock))
             return false;
@@ -400,23 +418,29 @@ TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
         bool alarms; // alarms ring now
         std::function<bool(const QString& clock)> open;
         std::function<int(const QString& clock)> end;
+        bool xTray = false; // needs an X tray
     };
     const Case cases[] = {
         {"alarm popup open, SIGTERM", true, popupOpen, bySignal(SIGTERM)},
         {"alarm popup open, SIGINT", true, popupOpen, bySignal(SIGINT)},
         {"alarm popup open, SIGHUP", true, popupOpen, bySignal(SIGHUP)},
         {"alarm popup open, SIGQUIT", true, popupOpen, bySignal(SIGQUIT)},
-        {"alarm popup open, exit command", true, popupOpen, exitCommandFrom(trayMenu)},
+        {"alarm popup open, exit command", true, popupOpen, exitCommandFrom(uncoveredMenu)},
         {"alarm snoozed, SIGTERM", true, alarmSnoozed, bySignal(SIGTERM)},
         {"alarm snoozed, exit command", true, alarmSnoozed, exitCommandFrom(clockMenu)},
         {"exit command from the clock's menu", false, nothing, exitCommandFrom(clockMenu)},
         {"menu open, SIGTERM", false, clockMenu, bySignal(SIGTERM)},
-        {"tray menu open, SIGINT", false, trayMenu, bySignal(SIGINT)},
+        {"tray menu open, SIGINT", false, trayMenu, bySignal(SIGINT), true},
         {"stealth hint up, SIGTERM", false, hintUp, bySignal(SIGTERM)},
+        {"DEMO dialog open, SIGTERM", false, demoOpen, bySignal(SIGTERM)},
+        {"DEMO dialog open, exit command", false, demoOpen, exitCommandFrom(uncoveredMenu)},
+        {"settings dialog open, SIGTERM", false, settingsOpen, bySignal(SIGTERM)},
     };
     lmd::test::SaveCounter saves(folder_.path(), "LMD.ini");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.xTray && lmd::test::OnTheSwayDesktop())
+            continue;
         const QByteArray ini = c.alarms ? RingingAlarmsIni("Zoom=110\n") : lmd::test::QuietIni("Zoom=110\n");
         const QString clock = Start(ini);
         ASSERT_FALSE(clock.isEmpty());

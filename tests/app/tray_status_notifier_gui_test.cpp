@@ -25,6 +25,7 @@
 
 namespace {
 
+using lmd::test::OnTheSwayDesktop;
 using lmd::test::ProgramState;
 
 // org.kde.StatusNotifierWatcher as a tray host offers it: it records the
@@ -163,11 +164,6 @@ void Collect(const QDBusArgument& layout, const std::function<void(int, const QS
     }
     layout.endArray();
     layout.endStructure();
-}
-
-bool OnTheSwayDesktop()
-{
-    return qEnvironmentVariable("LMD_TEST_DESKTOP") == QLatin1String("sway");
 }
 
 // On an X desktop the host's right click opens the program's own tray menu at

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -100,6 +101,38 @@ TEST(MonitorsTest, AWindowMovesIntoAnAreaAsLittleAsItMust)
     for (const Case& c : cases) {
         const QRect moved = platform::MovedWithin(c.window, area);
         EXPECT_EQ(moved, QRect(c.moved, c.window.size())) << c.name;
+    }
+}
+
+TEST(MonitorsTest, AWindowMovesClearOfAnotherAsLittleAsItMust)
+{
+    const QRect area(0, 0, 1280, 1024);
+    const QRect clock(500, 300, 130, 130);
+    struct Case
+    {
+        const char* name;
+        QRect keepClear;
+        QRect window;
+        std::optional<QPoint> moved;
+    };
+    const Case cases[] = {
+        {"clear stays", clock, {100, 600, 300, 200}, QPoint(100, 600)},
+        {"touching stays", clock, {630, 300, 300, 200}, QPoint(630, 300)},
+        {"clear but past the area's corner: within", clock, {1100, 900, 300, 200}, QPoint(980, 824)},
+        {"over its bottom edge by two rows: below", clock, {501, 428, 278, 167}, QPoint(501, 430)},
+        {"centred over it, taller than wide: below", clock, {385, 240, 509, 544}, QPoint(385, 430)},
+        {"tall, nearer its left side: left", clock, {300, 250, 340, 600}, QPoint(160, 250)},
+        {"tall, nearer its right side: right", clock, {560, 250, 340, 600}, QPoint(630, 250)},
+        {"at the area's right edge: left", {1150, 400, 130, 130}, {900, 380, 300, 200}, QPoint(850, 380)},
+        {"at the area's top: below", {500, 0, 130, 130}, {450, 50, 300, 400}, QPoint(450, 130)},
+        {"at the area's bottom: above", {500, 894, 130, 130}, {450, 800, 300, 400}, QPoint(450, 494)},
+        {"no room anywhere", clock, {0, 0, 1200, 1000}, std::nullopt},
+        {"wider than the area, below: at its left", clock, {-10, 500, 1300, 300}, QPoint(0, 500)},
+        {"wider than the area, over it: above", clock, {-10, 200, 1300, 300}, QPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QRect> moved = platform::MovedClearOf(c.window, c.keepClear, area);
+        EXPECT_EQ(moved, c.moved ? std::optional(QRect(*c.moved, c.window.size())) : std::nullopt) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 
 namespace lmd::test {
 
@@ -30,6 +31,20 @@ QImage GrabScreen()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+double ShownShareIn(const QImage& screen, QWidget& control)
+{
+    const QImage drawn = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(control.mapToGlobal(QPoint(0, 0)), control.size());
+    if (drawn.isNull() || !screen.rect().contains(area))
+        return 0;
+    const QImage shown = screen.copy(area);
+    int same = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            same += (drawn.pixel(x, y) & 0xFFFFFF) == (shown.pixel(x, y) & 0xFFFFFF);
+    return static_cast<double>(same) / (drawn.width() * drawn.height());
 }
 
 } // namespace lmd::test

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 namespace lmd::test {
 
 // Folder for screenshots (LMD_SCREENS_DIR, else ./screens); created on demand.
@@ -15,5 +17,10 @@ QString SaveScreen(const QImage& picture, const QString& name);
 
 // The whole X screen, read back from the display (for pixel checks of real windows).
 QImage GrabScreen();
+
+// The share of the control's pixels that the picture of the screen shows as
+// the control draws them, where Qt has the control on the screen (colours
+// only; 0 where the picture does not hold the control).
+double ShownShareIn(const QImage& screen, QWidget& control);
 
 } // namespace lmd::test

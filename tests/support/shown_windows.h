@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace lmd::test {
@@ -40,10 +41,10 @@ inline bool PlacedAsQtSeesIt(const QWidget& window)
     return platform::ScreenPlace(window) == window.mapToGlobal(QPoint(0, 0));
 }
 
-// Runs open, which opens a dialog of type T in a modal run (and waits for it
-// to end, or not); steps run inside that run once the dialog is shown and
-// drawn. A dialog the steps leave open is rejected. True once the dialog has
-// ended after its steps.
+// Runs open, which opens a dialog (or another window) of type T, in a modal
+// run (and waits for it to end, or not) or not; steps run inside that run once
+// the dialog is shown and drawn. A dialog the steps leave open is rejected,
+// another window closed. True once the dialog has ended after its steps.
 template <typename T>
 bool WithShownDialog(const std::function<void()>& open, const std::function<void(T&)>& steps)
 {
@@ -55,9 +56,14 @@ bool WithShownDialog(const std::function<void()>& open, const std::function<void
         if (!dialog || !QTest::qWaitForWindowExposed(dialog))
             return;
         watch.stop();
+        const QPointer<T> shown = dialog; // the steps may close it for good
         steps(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
+        if (shown && shown->isVisible()) {
+            if constexpr (std::is_base_of_v<QDialog, T>)
+                static_cast<QDialog*>(shown.data())->reject();
+            else
+                shown->close();
+        }
         done = true;
     });
     watch.start();

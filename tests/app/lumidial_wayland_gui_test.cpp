@@ -9,6 +9,8 @@
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
 #include "platform/session.h"
+#include "tests/support/foreign_window.h"
+#include "tests/support/seat_input.h"
 #include "tests/support/wayland_screen.h"
 
 #include <QImage>
@@ -156,6 +158,59 @@ TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
                                                                 << dialog.frameGeometry().y();
             dialog.reject();
         }));
+}
+
+// A mouse on the compositor's seat reaches the X window under it, as the
+// compositor places it: to the pixel, at its corners and not one beyond them;
+// its buttons and its wheel.
+TEST(WaylandSeatPointerTest, ReachesTheXWindowUnderItToThePixel)
+{
+    if (!platform::IsWaylandSession() || platform::DesktopPixelsReadable())
+        GTEST_SKIP() << "not a Wayland session through XWayland";
+    SeatPointer pointer;
+    ASSERT_TRUE(pointer.IsValid());
+    // XWayland's screen is the compositor's output layout.
+    EXPECT_EQ(pointer.Layout(), QGuiApplication::primaryScreen()->virtualGeometry());
+    const QRect rect(300, 200, 120, 90);
+    constexpr QRgb kColour = 0x30A050;
+    ForeignWindow window(rect, kColour, ForeignWindow::Kind::OverrideRedirect);
+    window.RecordButtons();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = WaylandScreen();
+            return !screen.isNull() && (screen.pixel(rect.center()) & 0xFFFFFF) == kColour;
+        },
+        10000));
+
+    const struct
+    {
+        const char* where;
+        QPoint at;
+        bool reaches;
+    } clicks[] = {
+        {"left of the top-left corner", rect.topLeft() - QPoint(1, 0), false},
+        {"top-left corner", rect.topLeft(), true},
+        {"above the top-left corner", rect.topLeft() - QPoint(0, 1), false},
+        {"bottom-right corner", rect.bottomRight(), true},
+        {"beyond the bottom-right corner", rect.bottomRight() + QPoint(1, 1), false},
+        {"right of the bottom-right corner", rect.bottomRight() + QPoint(1, 0), false},
+    };
+    int events = 0;
+    for (const auto& click : clicks) {
+        ASSERT_TRUE(pointer.Click(click.at)) << click.where;
+        // A press and a release where it reaches (the wait for them lets a
+        // click that should have missed show up as well).
+        events += click.reaches ? 2 : 0;
+        if (click.reaches) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.ButtonEvents() >= events; })) << click.where;
+        }
+        EXPECT_EQ(window.ButtonEvents(), events) << click.where;
+    }
+    // A wheel notch: XWayland's button 4, pressed and released.
+    ASSERT_TRUE(pointer.MoveTo(rect.center()));
+    ASSERT_TRUE(pointer.Wheel(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ButtonEvents() >= events + 2; }));
+    EXPECT_EQ(window.ButtonEvents(), events + 2);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The clock in a Wayland session, through XWayland (the test desktop "sway"):
 // round and see-through where the compositor shows the desktop behind it live,
-// at its place, and reached by the pointer. Seen as the compositor shows the
-// screen (grim), since XWayland's root window holds nothing of it. On an X11
-// desktop these tests have nothing to look at and are skipped.
+// at its place, and reached by the pointer, a mouse on the compositor's seat,
+// as a user's is. Seen as the compositor shows the screen (grim), since
+// XWayland's root window holds nothing of it. On an X11 desktop these tests
+// have nothing to look at and are skipped.
 // The settings dialog before the fixture, whose Xlib macros clash with its names.
 #include "settings/settings_dialog.h"
 #include "tests/app/clock_window_fixture.h"
@@ -39,7 +40,7 @@ bool ShowsPattern(const QImage& screen, QPoint at)
 }
 
 // The clock's own window test, over a backdrop that stands where it asks to
-// and is seen as the compositor shows it.
+// and is seen as the compositor shows it, with a mouse on the seat.
 class WaylandClockTest : public ClockWindowTest
 {
 protected:
@@ -53,11 +54,13 @@ protected:
         placedBackdrop.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&placedBackdrop));
         ASSERT_TRUE(QTest::qWaitFor([] { return ShowsPattern(WaylandScreen(), {100, 100}); }, 10000));
+        ASSERT_TRUE(pointer.IsValid());
         ShowClock();
     }
 
     static constexpr QPoint kPlace{500, 300};
     PlacedBackdrop placedBackdrop{QRect(0, 0, 900, 700)};
+    SeatPointer pointer;
 };
 
 // The window stands at its place; outside the ring the compositor shows what
@@ -97,14 +100,15 @@ TEST_F(WaylandClockTest, RoundSeeThroughClockAtItsPlace)
 TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
 {
     const QPoint centre = clock->geometry().center();
-    ASSERT_TRUE(Click(centre, 3));
+    ASSERT_TRUE(pointer.Click(centre, Qt::RightButton));
     QMenu* const menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_LT((menu->geometry().topLeft() - centre).manhattanLength(), 40);
     CloseMenu(menu);
 
     const int zoom = clock->Zoom();
-    ASSERT_TRUE(Click(centre, 4));
+    ASSERT_TRUE(pointer.MoveTo(centre));
+    ASSERT_TRUE(pointer.Wheel(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() > zoom; }, 5000));
 }
 
@@ -112,24 +116,25 @@ TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
 // where it stands.
 TEST_F(WaylandClockTest, ADragMovesTheClockAndItsPlaceIsKept)
 {
-    const QPoint centre = clock->geometry().center();
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
-                         "mousedown", "1", "sleep", "0.3"}));
+    QPoint cursor = clock->geometry().center();
+    ASSERT_TRUE(pointer.MoveTo(cursor));
+    ASSERT_TRUE(pointer.Press());
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->IsDragging(); }));
     QPoint place = kPlace;
     for (const QPoint step : {QPoint(30, 0), QPoint(0, 20), QPoint(-12, 9)}) {
-        ASSERT_TRUE(Xdotool({"mousemove_relative", "--sync", "--", QString::number(step.x()),
-                             QString::number(step.y())}));
+        cursor += step;
+        ASSERT_TRUE(pointer.MoveTo(cursor));
         place += step;
         ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPosition(*clock) == place; })) << place.x() << "," << place.y();
     }
-    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(pointer.Release());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clock->IsDragging(); }));
     EXPECT_EQ(clock->geometry().topLeft(), place);
     // The session's end saves the place where the clock stands.
     clock->OnEndSession();
     EXPECT_EQ(QPoint(theApp.AppSettings.StartX, theApp.AppSettings.StartY), place);
     // The compositor shows the ring at the new place, and the desktop through the face.
+    ASSERT_TRUE(pointer.MoveAway()); // the cursor off the pixels looked at
     const QRect area(place, clock->size());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -147,10 +152,12 @@ TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
         [&] {
-            ASSERT_TRUE(Click(centre, 3));
+            ASSERT_TRUE(pointer.Click(centre, Qt::RightButton));
             QMenu* const menu = OpenMenu();
             ASSERT_NE(menu, nullptr);
-            Click(*menu, ID_SETTINGS);
+            QAction* const item = FindAction(*menu, ID_SETTINGS);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(pointer.Click(menu->mapToGlobal(menu->actionGeometry(item).center())));
         },
         [&](CSettingsDialog& dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -108,9 +108,12 @@ struct SeatPointer::Device
         if (layout.isEmpty())
             return;
         pointer.reset(zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager.get(), nullptr));
-        if (!Sync())
+        if (!Sync() || !MoveTo(Corner()))
             pointer.reset();
     }
+
+    // Where the pointer waits (see MoveAway).
+    QPoint Corner() const { return layout.bottomRight(); }
 
     ~Device()
     {
@@ -120,11 +123,7 @@ struct SeatPointer::Device
         // half-way through a drag).
         for (const uint32_t button : std::set(held))
             Button(button, WL_POINTER_BUTTON_STATE_RELEASED);
-        // The seat's cursor stays where the last device left it, and the
-        // compositor draws it into the screen while a device is there: it is
-        // left in the corner, off the windows of the next test and out of its
-        // screenshots.
-        MoveTo(layout.bottomRight());
+        MoveTo(Corner());
         pointer.reset();
         Sync();
         manager.reset();
@@ -205,6 +204,11 @@ QRect SeatPointer::Layout() const
 bool SeatPointer::MoveTo(QPoint point)
 {
     return device_->MoveTo(point);
+}
+
+bool SeatPointer::MoveAway()
+{
+    return device_->MoveTo(device_->Corner());
 }
 
 bool SeatPointer::Press(Qt::MouseButton button)

@@ -37,6 +37,10 @@ public:
 
     // Each true when the compositor has taken the step.
     bool MoveTo(QPoint point);
+    // To the layout's bottom-right corner, where a new pointer starts and an
+    // ended one is left: the compositor draws the seat's cursor into the
+    // screen, and there it stays off the tests' windows and screenshots.
+    bool MoveAway();
     bool Press(Qt::MouseButton button = Qt::LeftButton);
     bool Release(Qt::MouseButton button = Qt::LeftButton);
     bool Click(QPoint point, Qt::MouseButton button = Qt::LeftButton);

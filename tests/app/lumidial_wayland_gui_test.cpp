@@ -6,6 +6,7 @@
 // have nothing to look at and are skipped.
 // The settings dialog before the fixture, whose Xlib macros clash with its names.
 #include "settings/settings_dialog.h"
+#include "app/hint_dlg.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
@@ -218,6 +219,64 @@ TEST(WaylandSeatPointerTest, ReachesTheXWindowUnderItToThePixel)
     ASSERT_TRUE(pointer.Wheel(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.ButtonEvents() >= events + 2; }));
     EXPECT_EQ(window.ButtonEvents(), events + 2);
+}
+
+// The clock in stealth mode over the window of another program, which the
+// compositor manages (sway tiles it over the whole screen, below the clock).
+class WaylandStealthTest : public WaylandClockTest
+{
+protected:
+    void SetUp() override
+    {
+        WaylandClockTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        placedBackdrop.hide(); // the other program's window is what lies behind
+        below.RecordButtons();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage screen = WaylandScreen();
+                return !screen.isNull() && (screen.pixel(50, 50) & 0xFFFFFF) == kBelowColour;
+            },
+            10000));
+        CHintDlg::SetSuppressed(true);
+        clock->OnCommand(ID_STEALTH);
+        ASSERT_TRUE(theApp.AppSettings.Stealth);
+    }
+
+    void TearDown() override
+    {
+        CHintDlg::SetSuppressed(false);
+        WaylandClockTest::TearDown();
+    }
+
+    // Brings the pointer onto the point of the clock, where the hole opens,
+    // and waits until the X server has the clock's input shape without it.
+    void OpenHoleAt(QPoint point)
+    {
+        ASSERT_TRUE(pointer.MoveTo(point));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock->HoleRegion().contains(clock->mapFromGlobal(point)); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ShapeRegion(*clock, XShape::Input) == clock->WindowRegion(); }));
+    }
+
+    static constexpr QRgb kBelowColour = 0x5080C0;
+    ForeignWindow below{QRect(0, 0, 1280, 1024), kBelowColour};
+};
+
+// A click or a wheel step in the hole goes to the window below, not to the clock.
+TEST_F(WaylandStealthTest, ClicksInTheHoleReachTheWindowBelow)
+{
+    const QPoint centre = clock->geometry().center();
+    OpenHoleAt(centre);
+    const int zoom = clock->Zoom();
+    ASSERT_TRUE(pointer.Click(centre, Qt::RightButton));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.ButtonEvents() >= 2; }));
+    ASSERT_TRUE(pointer.Wheel(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.ButtonEvents() >= 4; }));
+    EXPECT_EQ(below.ButtonEvents(), 4);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(clock->Zoom(), zoom);
 }
 
 } // namespace

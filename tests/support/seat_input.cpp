@@ -1,5 +1,6 @@
 #include "tests/support/seat_input.h"
 
+#include "virtual-keyboard-v1-client-protocol.h"
 #include "virtual-pointer-v1-client-protocol.h"
 
 #include <QByteArray>
@@ -8,8 +9,11 @@
 #include <ctime>
 #include <linux/input-event-codes.h>
 #include <set>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace lmd::test {
 
@@ -79,21 +83,18 @@ uint32_t EvdevButton(Qt::MouseButton button)
     }
 }
 
-} // namespace
-
-struct SeatPointer::Device
+// A connection of our own to the session's compositor, with the globals the
+// devices need: the device managers, the seat and the outputs.
+struct SeatConnection
 {
-    static constexpr int kFine = 4; // steps of a move per pixel
-
     Connection display = Connect();
     Owned<wl_registry> registry{nullptr, wl_registry_destroy};
     std::vector<std::unique_ptr<Output>> outputs;
-    Owned<zwlr_virtual_pointer_manager_v1> manager{nullptr, zwlr_virtual_pointer_manager_v1_destroy};
-    Owned<zwlr_virtual_pointer_v1> pointer{nullptr, zwlr_virtual_pointer_v1_destroy};
-    QRect layout;
-    std::set<uint32_t> held; // buttons pressed and not yet released
+    Owned<wl_seat> seat{nullptr, wl_seat_destroy};
+    Owned<zwlr_virtual_pointer_manager_v1> pointers{nullptr, zwlr_virtual_pointer_manager_v1_destroy};
+    Owned<zwp_virtual_keyboard_manager_v1> keyboards{nullptr, zwp_virtual_keyboard_manager_v1_destroy};
 
-    Device()
+    SeatConnection()
     {
         if (!display)
             return;
@@ -101,13 +102,109 @@ struct SeatPointer::Device
         static constexpr wl_registry_listener kListener{Global, [](void*, wl_registry*, uint32_t) {}};
         wl_registry_add_listener(registry.get(), &kListener, this);
         // The globals, then the outputs' descriptions.
-        if (!Sync() || !Sync() || !manager)
-            return;
+        if (!Sync() || !Sync())
+            display.reset();
+    }
+
+    ~SeatConnection()
+    {
+        if (display)
+            Sync(); // the devices' ends taken before the connection goes
+    }
+
+    bool Sync() { return display && wl_display_roundtrip(display.get()) >= 0; }
+
+    // The outputs' layout.
+    QRect Layout() const
+    {
+        QRect layout;
         for (const auto& output : outputs)
             layout |= output->Logical();
-        if (layout.isEmpty())
+        return layout;
+    }
+
+    template <typename T>
+    static T* Bind(wl_registry* registry, uint32_t name, const wl_interface& interface, uint32_t version)
+    {
+        return static_cast<T*>(wl_registry_bind(registry, name, &interface, version));
+    }
+
+    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
+    {
+        auto* const connection = static_cast<SeatConnection*>(data);
+        const auto is = [interface](const wl_interface& wanted) { return std::strcmp(interface, wanted.name) == 0; };
+        if (is(zwlr_virtual_pointer_manager_v1_interface)) {
+            connection->pointers.reset(Bind<zwlr_virtual_pointer_manager_v1>(
+                registry, name, zwlr_virtual_pointer_manager_v1_interface, 1));
+        } else if (is(zwp_virtual_keyboard_manager_v1_interface)) {
+            connection->keyboards.reset(Bind<zwp_virtual_keyboard_manager_v1>(
+                registry, name, zwp_virtual_keyboard_manager_v1_interface, 1));
+        } else if (is(wl_seat_interface) && !connection->seat) {
+            connection->seat.reset(Bind<wl_seat>(registry, name, wl_seat_interface, 1));
+        } else if (is(wl_output_interface)) {
+            auto output = std::make_unique<Output>();
+            output->proxy.reset(Bind<wl_output>(registry, name, wl_output_interface, std::min(version, 2U)));
+            wl_output_add_listener(output->proxy.get(), &Output::kListener, output.get());
+            connection->outputs.push_back(std::move(output));
+        }
+    }
+};
+
+// The text of the US keyboard's keymap, complete in itself, as compositors
+// and XWayland read keymaps; with the state that follows its modifiers.
+struct Keymap
+{
+    std::unique_ptr<xkb_context, void (*)(xkb_context*)> context{xkb_context_new(XKB_CONTEXT_NO_FLAGS),
+                                                                 xkb_context_unref};
+    std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> keymap{nullptr, xkb_keymap_unref};
+    std::unique_ptr<xkb_state, void (*)(xkb_state*)> state{nullptr, xkb_state_unref};
+    QByteArray text;
+
+    Keymap()
+    {
+        if (!context)
             return;
-        pointer.reset(zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager.get(), nullptr));
+        const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+        keymap.reset(xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+        if (!keymap)
+            return;
+        state.reset(xkb_state_new(keymap.get()));
+        const std::unique_ptr<char, decltype(&std::free)> string(
+            xkb_keymap_get_as_string(keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
+        if (string)
+            text = QByteArray(string.get());
+    }
+};
+
+// A file in memory with the text and its final 0, as the keymap request takes it.
+int MemoryFile(const QByteArray& text)
+{
+    const int fd = memfd_create("lmd-keymap", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const auto size = static_cast<size_t>(text.size()) + 1;
+    if (write(fd, text.constData(), size) != static_cast<ssize_t>(size)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+struct SeatPointer::Device
+{
+    static constexpr int kFine = 4; // steps of a move per pixel
+    SeatConnection wayland;
+    Owned<zwlr_virtual_pointer_v1> pointer{nullptr, zwlr_virtual_pointer_v1_destroy};
+    QRect layout = wayland.Layout();
+    std::set<uint32_t> held; // buttons pressed and not yet released
+
+    Device()
+    {
+        if (!wayland.pointers || layout.isEmpty())
+            return;
+        pointer.reset(zwlr_virtual_pointer_manager_v1_create_virtual_pointer(wayland.pointers.get(), nullptr));
         if (!Sync() || !MoveTo(Corner()))
             pointer.reset();
     }
@@ -126,26 +223,9 @@ struct SeatPointer::Device
         MoveTo(Corner());
         pointer.reset();
         Sync();
-        manager.reset();
-        Sync();
     }
 
-    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
-    {
-        auto* const device = static_cast<Device*>(data);
-        if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
-            device->manager.reset(static_cast<zwlr_virtual_pointer_manager_v1*>(
-                wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1)));
-        } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-            auto output = std::make_unique<Output>();
-            output->proxy.reset(static_cast<wl_output*>(
-                wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2U))));
-            wl_output_add_listener(output->proxy.get(), &Output::kListener, output.get());
-            device->outputs.push_back(std::move(output));
-        }
-    }
-
-    bool Sync() { return wl_display_roundtrip(display.get()) >= 0; }
+    bool Sync() { return wayland.Sync(); }
 
     // Ends the step's frame and waits until the compositor has taken it.
     bool Frame()
@@ -236,6 +316,86 @@ bool SeatPointer::Wheel(int notches)
     zwlr_virtual_pointer_v1_axis_discrete(device_->pointer.get(), Now(), WL_POINTER_AXIS_VERTICAL_SCROLL,
                                           wl_fixed_from_int(-kDegreesPerNotch * notches), -notches);
     return device_->Frame();
+}
+
+struct SeatKeyboard::Device
+{
+    SeatConnection wayland;
+    Owned<zwp_virtual_keyboard_v1> keyboard{nullptr, zwp_virtual_keyboard_v1_destroy};
+    Keymap keymap;
+    std::set<uint32_t> held; // keys pressed and not yet released
+
+    Device()
+    {
+        if (!wayland.keyboards || !wayland.seat || !keymap.state || keymap.text.isEmpty())
+            return;
+        const int fd = MemoryFile(keymap.text);
+        if (fd < 0)
+            return;
+        keyboard.reset(
+            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(wayland.keyboards.get(), wayland.seat.get()));
+        zwp_virtual_keyboard_v1_keymap(keyboard.get(), WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       static_cast<uint32_t>(keymap.text.size() + 1));
+        close(fd); // the request took a copy of it
+        if (!wayland.Sync())
+            keyboard.reset();
+    }
+
+    ~Device()
+    {
+        if (!keyboard)
+            return;
+        // No key stays down on the seat after the test.
+        for (const uint32_t key : std::set(held))
+            Key(key, false);
+        keyboard.reset();
+        wayland.Sync();
+    }
+
+    bool Key(uint32_t key, bool pressed)
+    {
+        if (!keyboard)
+            return false;
+        zwp_virtual_keyboard_v1_key(keyboard.get(), Now(), key,
+                                    pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+        if (pressed)
+            held.insert(key);
+        else
+            held.erase(key);
+        // The modifiers the key leaves, as a keyboard reports them after a key.
+        xkb_state* const state = keymap.state.get();
+        constexpr uint32_t kEvdevToXkb = 8;
+        xkb_state_update_key(state, key + kEvdevToXkb, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
+        zwp_virtual_keyboard_v1_modifiers(keyboard.get(), xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED),
+                                          xkb_state_serialize_mods(state, XKB_STATE_MODS_LATCHED),
+                                          xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED),
+                                          xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE));
+        return wayland.Sync();
+    }
+};
+
+SeatKeyboard::SeatKeyboard() : device_(std::make_unique<Device>()) {}
+
+SeatKeyboard::~SeatKeyboard() = default;
+
+bool SeatKeyboard::IsValid() const
+{
+    return device_->keyboard != nullptr;
+}
+
+bool SeatKeyboard::Press(unsigned key)
+{
+    return device_->Key(key, true);
+}
+
+bool SeatKeyboard::Release(unsigned key)
+{
+    return device_->Key(key, false);
+}
+
+bool SeatKeyboard::Tap(unsigned key)
+{
+    return Press(key) && Release(key);
 }
 
 } // namespace lmd::test

@@ -53,4 +53,28 @@ private:
     std::unique_ptr<Device> device_;
 };
 
+// A keyboard on the seat (the virtual keyboard protocol) with the US
+// keymap: its keys go to the surface the compositor gives the keyboard to.
+// Keys are evdev codes (<linux/input-event-codes.h>: KEY_END, KEY_LEFTCTRL ...).
+class SeatKeyboard
+{
+public:
+    SeatKeyboard();
+    ~SeatKeyboard();
+    SeatKeyboard(const SeatKeyboard&) = delete;
+    SeatKeyboard& operator=(const SeatKeyboard&) = delete;
+
+    bool IsValid() const;
+
+    // Each true when the compositor has taken the key (and the modifiers it
+    // leaves down).
+    bool Press(unsigned key);
+    bool Release(unsigned key);
+    bool Tap(unsigned key);
+
+private:
+    struct Device;
+    std::unique_ptr<Device> device_;
+};
+
 } // namespace lmd::test

@@ -64,8 +64,10 @@ bool TakeAlphaVisualWhereNeeded(QWidget& window);
 bool WindowManagerIgnoresPlaces(const QString& windowManagerName);
 
 // Lets the window stand where it asks to, where the window manager would not
-// (see above): it then bypasses the window manager. Call it before the
-// window's native window exists. Whether it did.
+// (see above): it then bypasses the window manager. The compositor draws such
+// a window above every window the manager handles, and so the window keeps
+// above them in the X server's stacking too, by which XWayland hands out the
+// clicks. Call it before the window's native window exists. Whether it did.
 bool PlaceItselfWhereNeeded(QWidget& window);
 
 // A window that bypasses the window manager gets the keyboard from a wlroots

@@ -4,8 +4,12 @@
 // as a user's is. Seen as the compositor shows the screen (grim), since
 // XWayland's root window holds nothing of it. On an X11 desktop these tests
 // have nothing to look at and are skipped.
-// The settings dialog before the fixture, whose Xlib macros clash with its names.
+// The settings dialog and Qt's JSON before the fixture, whose Xlib macros
+// clash with their names.
 #include "settings/settings_dialog.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "app/hint_dlg.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/screens.h"
@@ -17,8 +21,10 @@
 
 #include <QImage>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace lmd::test {
 namespace {
@@ -38,6 +44,38 @@ public:
 bool ShowsPattern(const QImage& screen, QPoint at)
 {
     return screen.rect().contains(at) && (screen.pixel(at) & 0xFFFFFF) == (Pattern(at.x(), at.y()) & 0xFFFFFF);
+}
+
+// The name of the window that has sway's keyboard focus (of those it
+// manages), or an empty text.
+QString SwayFocusedName()
+{
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+    if (!swaymsg.waitForFinished(10000))
+        return {};
+    QList<QJsonObject> nodes{QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object()};
+    while (!nodes.isEmpty()) {
+        const QJsonObject node = nodes.takeLast();
+        if (node.value(QLatin1String("focused")).toBool())
+            return node.value(QLatin1String("name")).toString();
+        for (const char* const kind : {"nodes", "floating_nodes"})
+            for (const QJsonValue child : node.value(QLatin1String(kind)).toArray())
+                nodes.push_back(child.toObject());
+    }
+    return {};
+}
+
+// Whether the X server has the pointer over the window (its top-level X
+// window is the one under the pointer).
+bool PointerOver(const QWidget& window)
+{
+    Display* const display = XDisplay();
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+           child == platform::CurrentXWindow(window);
 }
 
 // The clock's own window test, over a backdrop that stands where it asks to
@@ -219,6 +257,60 @@ TEST(WaylandSeatPointerTest, ReachesTheXWindowUnderItToThePixel)
     ASSERT_TRUE(pointer.Wheel(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.ButtonEvents() >= events + 2; }));
     EXPECT_EQ(window.ButtonEvents(), events + 2);
+}
+
+// A window that the window manager handles, raised as it gets the keyboard,
+// does not take the pointer over the clock, which the compositor draws above
+// it: XWayland hands the pointer's events to the X window on top at the point,
+// by the X stacking, and there the clock is back above it.
+TEST_F(WaylandClockTest, AManagedWindowRaisedLeavesTheClockThePointer)
+{
+    constexpr QRgb kOtherColour = 0x60A030;
+    ForeignWindow other(QRect(0, 0, 400, 300), kOtherColour); // managed, given the keyboard as it maps
+    // Shown (sway tiles it over the whole screen, below the windows that
+    // bypass its window manager, the backdrop too) and given the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = WaylandScreen();
+            return !screen.isNull() && (screen.pixel(1000, 800) & 0xFFFFFF) == kOtherColour &&
+                   SwayFocusedName() == QLatin1String("foreign");
+        },
+        10000));
+    ASSERT_TRUE(pointer.MoveTo(clock->geometry().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PointerOver(*clock); }));
+}
+
+// A click on the clock through the seat takes the keyboard from another
+// window of the program (a dialog beside it, which the window manager gave
+// the keyboard): the clock's keys act.
+TEST_F(WaylandClockTest, AClickTakesTheKeyboardFromTheProgramsOtherWindow)
+{
+    SeatKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsValid());
+    QWidget dialog; // managed: sway tiles it and gives it the keyboard
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 10000));
+    ASSERT_TRUE(pointer.MoveTo(clock->geometry().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PointerOver(*clock); }));
+    ASSERT_TRUE(pointer.Press());
+    ASSERT_TRUE(pointer.Release());
+    // Typed once the click has been seen, as a user's fingers are slower.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->isActiveWindow(); }));
+    const struct
+    {
+        const char* name;
+        unsigned key;
+        int zoom;
+    } keys[] = {
+        {"End", KEY_END, 130},
+        {"Home", KEY_HOME, 110},
+        {"F11", KEY_F11, 600},
+        {"F11 once more", KEY_F11, 110},
+    };
+    for (const auto& key : keys) {
+        ASSERT_TRUE(keyboard.Tap(key.key)) << key.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() == key.zoom; })) << key.name << ": " << clock->Zoom();
+    }
 }
 
 // The clock in stealth mode over the window of another program, which the

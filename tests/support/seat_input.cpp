@@ -337,7 +337,10 @@ struct SeatKeyboard::Device
         zwp_virtual_keyboard_v1_keymap(keyboard.get(), WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                        static_cast<uint32_t>(keymap.text.size() + 1));
         close(fd); // the request took a copy of it
-        if (!wayland.Sync())
+        // The seat's keyboard from now on, as the keyboard a user types on is
+        // (the compositor hands its keymap to the client with the keyboard
+        // now, not at the first key).
+        if (!SendModifiers() || !wayland.Sync())
             keyboard.reset();
     }
 
@@ -363,14 +366,19 @@ struct SeatKeyboard::Device
         else
             held.erase(key);
         // The modifiers the key leaves, as a keyboard reports them after a key.
-        xkb_state* const state = keymap.state.get();
         constexpr uint32_t kEvdevToXkb = 8;
-        xkb_state_update_key(state, key + kEvdevToXkb, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
+        xkb_state_update_key(keymap.state.get(), key + kEvdevToXkb, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
+        return SendModifiers() && wayland.Sync();
+    }
+
+    bool SendModifiers()
+    {
+        xkb_state* const state = keymap.state.get();
         zwp_virtual_keyboard_v1_modifiers(keyboard.get(), xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED),
                                           xkb_state_serialize_mods(state, XKB_STATE_MODS_LATCHED),
                                           xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED),
                                           xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE));
-        return wayland.Sync();
+        return true;
     }
 };
 

@@ -96,8 +96,10 @@ bool CLumidial::Create()
     m_compositor.SetSeeThrough(platform::TakeAlphaVisualWhereNeeded(*this));
     // The Alpha setting, in the pixels where the window has alpha.
     SetAlpha(settings.Alpha);
-    // Where the window manager would not let the clock stand at its place, it stands there by itself.
+    // Where the window manager would not let the clock stand at its place, it
+    // stands there by itself, and a click still gives it the keyboard.
     platform::PlaceItselfWhereNeeded(*this);
+    platform::TakeKeyboardOnClickWhereNeeded(*this);
     winId();
     platform::SetWindowClass(*this, theApp.m_strClassName);
     // Frames go straight to the X window, past Qt's backing store, where the

@@ -66,8 +66,23 @@ bool TakeAlphaVisualWhereNeeded(QWidget& window);
 bool WindowManagerIgnoresPlaces(const QString& windowManagerName);
 
 // Lets the window stand where it asks to, where the window manager would not
-// (see above): it then bypasses the window manager. Call it before the
-// window's native window exists. Whether it did.
+// (see above): it then bypasses the window manager. The compositor draws such
+// a window above every window the manager handles, and so the window keeps
+// above them in the X server's stacking too, by which XWayland hands out the
+// clicks. Call it before the window's native window exists. Whether it did.
 bool PlaceItselfWhereNeeded(QWidget& window);
+
+// A window that bypasses the window manager gets the keyboard from a wlroots
+// compositor on a click only when its window type (_NET_WM_WINDOW_TYPE) is
+// none of a menu's, tooltip's, splash's, notification's, drag icon's or tool
+// window's; Qt types a Qt::Tool window a tool window (UTILITY). And the
+// compositor's X window manager gives such a window no X input focus, so the
+// X server still sends the keys to the X window that had it. Where the window
+// bypasses the window manager for its place (above), it is typed a normal
+// window on each X window Qt makes for it (which no window manager reads
+// there) and takes the X input focus itself at each press of a mouse button
+// on it: a click on it gives it the keyboard. Call it after
+// PlaceItselfWhereNeeded. Whether it did.
+bool TakeKeyboardOnClickWhereNeeded(QWidget& window);
 
 } // namespace platform

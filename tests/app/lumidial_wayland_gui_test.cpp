@@ -1,9 +1,11 @@
 // The clock in a Wayland session, through XWayland (the test desktop "sway"):
 // round and see-through where the compositor shows the desktop behind it live,
-// at its place, and reached by the pointer. Seen as the compositor shows the
-// screen (grim), since XWayland's root window holds nothing of it. On an X11
-// desktop these tests have nothing to look at and are skipped.
-// The dialogs before the fixture, whose Xlib macros clash with their names.
+// at its place, and reached by the pointer, a mouse on the compositor's seat,
+// as a user's is. Seen as the compositor shows the screen (grim), since
+// XWayland's root window holds nothing of it. On an X11 desktop these tests
+// have nothing to look at and are skipped.
+// The dialogs and Qt's JSON before the fixture, whose Xlib macros clash with
+// their names.
 #include "about/about_dlg.h"
 #include "app/alarm_dlg.h"
 #include "controls/shade_button_vq.h"
@@ -13,7 +15,11 @@
 #include "settings/prop_page5.h"
 #include "settings/property_page.h"
 #include "settings/settings_dialog.h"
+#include "app/hint_dlg.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTreeWidget>
 
 #include "tests/app/clock_window_fixture.h"
@@ -21,6 +27,8 @@
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
 #include "platform/session.h"
+#include "tests/support/foreign_window.h"
+#include "tests/support/seat_input.h"
 #include "tests/support/wayland_screen.h"
 
 #include <QCoreApplication>
@@ -31,10 +39,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QProcess>
 #include <QUrl>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace lmd::test {
 namespace {
@@ -56,8 +66,51 @@ bool ShowsPattern(const QImage& screen, QPoint at)
     return screen.rect().contains(at) && (screen.pixel(at) & 0xFFFFFF) == (Pattern(at.x(), at.y()) & 0xFFFFFF);
 }
 
+// The name of the window that has sway's keyboard focus (of those it
+// manages), or an empty text.
+QString SwayFocusedName()
+{
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+    if (!swaymsg.waitForFinished(10000))
+        return {};
+    QList<QJsonObject> nodes{QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object()};
+    while (!nodes.isEmpty()) {
+        const QJsonObject node = nodes.takeLast();
+        if (node.value(QLatin1String("focused")).toBool())
+            return node.value(QLatin1String("name")).toString();
+        for (const char* const kind : {"nodes", "floating_nodes"})
+            for (const QJsonValue child : node.value(QLatin1String(kind)).toArray())
+                nodes.push_back(child.toObject());
+    }
+    return {};
+}
+
+// Whether the X server has the pointer over the window (its top-level X
+// window is the one under the pointer).
+bool PointerOver(const QWidget& window)
+{
+    Display* const display = XDisplay();
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+           child == platform::CurrentXWindow(window);
+}
+
+// The clock's menu by a right click of the mouse on the seat, and its item.
+void ClickInTheMenuOf(SeatPointer& pointer, const QWidget& clock, int id)
+{
+    ASSERT_TRUE(pointer.Click(clock.geometry().center(), Qt::RightButton));
+    QMenu* const menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* const item = FindAction(*menu, id);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(pointer.Click(menu->mapToGlobal(menu->actionGeometry(item).center())));
+}
+
 // The clock's own window test, over a backdrop that stands where it asks to
-// and is seen as the compositor shows it.
+// and is seen as the compositor shows it, with a mouse on the seat.
 class WaylandClockTest : public ClockWindowTest
 {
 protected:
@@ -71,11 +124,13 @@ protected:
         placedBackdrop.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&placedBackdrop));
         ASSERT_TRUE(QTest::qWaitFor([] { return ShowsPattern(WaylandScreen(), {100, 100}); }, 10000));
+        ASSERT_TRUE(pointer.IsValid());
         ShowClock();
     }
 
     static constexpr QPoint kPlace{500, 300};
     PlacedBackdrop placedBackdrop{QRect(0, 0, 900, 700)};
+    SeatPointer pointer;
 };
 
 // The window stands at its place; outside the ring the compositor shows what
@@ -115,14 +170,15 @@ TEST_F(WaylandClockTest, RoundSeeThroughClockAtItsPlace)
 TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
 {
     const QPoint centre = clock->geometry().center();
-    ASSERT_TRUE(Click(centre, 3));
+    ASSERT_TRUE(pointer.Click(centre, Qt::RightButton));
     QMenu* const menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_LT((menu->geometry().topLeft() - centre).manhattanLength(), 40);
     CloseMenu(menu);
 
     const int zoom = clock->Zoom();
-    ASSERT_TRUE(Click(centre, 4));
+    ASSERT_TRUE(pointer.MoveTo(centre));
+    ASSERT_TRUE(pointer.Wheel(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() > zoom; }, 5000));
 }
 
@@ -130,24 +186,25 @@ TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
 // where it stands.
 TEST_F(WaylandClockTest, ADragMovesTheClockAndItsPlaceIsKept)
 {
-    const QPoint centre = clock->geometry().center();
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
-                         "mousedown", "1", "sleep", "0.3"}));
+    QPoint cursor = clock->geometry().center();
+    ASSERT_TRUE(pointer.MoveTo(cursor));
+    ASSERT_TRUE(pointer.Press());
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->IsDragging(); }));
     QPoint place = kPlace;
     for (const QPoint step : {QPoint(30, 0), QPoint(0, 20), QPoint(-12, 9)}) {
-        ASSERT_TRUE(Xdotool({"mousemove_relative", "--sync", "--", QString::number(step.x()),
-                             QString::number(step.y())}));
+        cursor += step;
+        ASSERT_TRUE(pointer.MoveTo(cursor));
         place += step;
         ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPosition(*clock) == place; })) << place.x() << "," << place.y();
     }
-    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(pointer.Release());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clock->IsDragging(); }));
     EXPECT_EQ(clock->geometry().topLeft(), place);
     // The session's end saves the place where the clock stands.
     clock->OnEndSession();
     EXPECT_EQ(QPoint(theApp.AppSettings.StartX, theApp.AppSettings.StartY), place);
     // The compositor shows the ring at the new place, and the desktop through the face.
+    ASSERT_TRUE(pointer.MoveAway()); // the cursor off the pixels looked at
     const QRect area(place, clock->size());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -161,14 +218,10 @@ TEST_F(WaylandClockTest, ADragMovesTheClockAndItsPlaceIsKept)
 // The settings dialog opens from the clock's menu, whole on the screen.
 TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
 {
-    const QPoint centre = clock->geometry().center();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
         [&] {
-            ASSERT_TRUE(Click(centre, 3));
-            QMenu* const menu = OpenMenu();
-            ASSERT_NE(menu, nullptr);
-            Click(*menu, ID_SETTINGS);
+            ClickInTheMenuOf(pointer, *clock, ID_SETTINGS);
         },
         [&](CSettingsDialog& dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -176,6 +229,171 @@ TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
                                                                 << dialog.frameGeometry().y();
             dialog.reject();
         }));
+}
+
+// A mouse on the compositor's seat reaches the X window under it, as the
+// compositor places it: to the pixel, at its corners and not one beyond them;
+// its buttons and its wheel.
+TEST(WaylandSeatPointerTest, ReachesTheXWindowUnderItToThePixel)
+{
+    if (!platform::IsWaylandSession() || platform::DesktopPixelsReadable())
+        GTEST_SKIP() << "not a Wayland session through XWayland";
+    SeatPointer pointer;
+    ASSERT_TRUE(pointer.IsValid());
+    // XWayland's screen is the compositor's output layout.
+    EXPECT_EQ(pointer.Layout(), QGuiApplication::primaryScreen()->virtualGeometry());
+    const QRect rect(300, 200, 120, 90);
+    constexpr QRgb kColour = 0x30A050;
+    ForeignWindow window(rect, kColour, ForeignWindow::Kind::OverrideRedirect);
+    window.RecordButtons();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = WaylandScreen();
+            return !screen.isNull() && (screen.pixel(rect.center()) & 0xFFFFFF) == kColour;
+        },
+        10000));
+
+    const struct
+    {
+        const char* where;
+        QPoint at;
+        bool reaches;
+    } clicks[] = {
+        {"left of the top-left corner", rect.topLeft() - QPoint(1, 0), false},
+        {"top-left corner", rect.topLeft(), true},
+        {"above the top-left corner", rect.topLeft() - QPoint(0, 1), false},
+        {"bottom-right corner", rect.bottomRight(), true},
+        {"beyond the bottom-right corner", rect.bottomRight() + QPoint(1, 1), false},
+        {"right of the bottom-right corner", rect.bottomRight() + QPoint(1, 0), false},
+    };
+    int events = 0;
+    for (const auto& click : clicks) {
+        ASSERT_TRUE(pointer.Click(click.at)) << click.where;
+        // A press and a release where it reaches (the wait for them lets a
+        // click that should have missed show up as well).
+        events += click.reaches ? 2 : 0;
+        if (click.reaches) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.ButtonEvents() >= events; })) << click.where;
+        }
+        EXPECT_EQ(window.ButtonEvents(), events) << click.where;
+    }
+    // A wheel notch: XWayland's button 4, pressed and released.
+    ASSERT_TRUE(pointer.MoveTo(rect.center()));
+    ASSERT_TRUE(pointer.Wheel(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ButtonEvents() >= events + 2; }));
+    EXPECT_EQ(window.ButtonEvents(), events + 2);
+}
+
+// A window that the window manager handles, raised as it gets the keyboard,
+// does not take the pointer over the clock, which the compositor draws above
+// it: XWayland hands the pointer's events to the X window on top at the point,
+// by the X stacking, and there the clock is back above it.
+TEST_F(WaylandClockTest, AManagedWindowRaisedLeavesTheClockThePointer)
+{
+    constexpr QRgb kOtherColour = 0x60A030;
+    ForeignWindow other(QRect(0, 0, 400, 300), kOtherColour); // managed, given the keyboard as it maps
+    // Shown (sway tiles it over the whole screen, below the windows that
+    // bypass its window manager, the backdrop too) and given the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = WaylandScreen();
+            return !screen.isNull() && (screen.pixel(1000, 800) & 0xFFFFFF) == kOtherColour &&
+                   SwayFocusedName() == QLatin1String("foreign");
+        },
+        10000));
+    ASSERT_TRUE(pointer.MoveTo(clock->geometry().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PointerOver(*clock); }));
+}
+
+// A click on the clock through the seat takes the keyboard from another
+// window of the program (a dialog beside it, which the window manager gave
+// the keyboard): the clock's keys act.
+TEST_F(WaylandClockTest, AClickTakesTheKeyboardFromTheProgramsOtherWindow)
+{
+    SeatKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsValid());
+    QWidget dialog; // managed: sway tiles it and gives it the keyboard
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 10000));
+    ASSERT_TRUE(pointer.MoveTo(clock->geometry().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PointerOver(*clock); }));
+    ASSERT_TRUE(pointer.Press());
+    ASSERT_TRUE(pointer.Release());
+    // Typed once the click has been seen, as a user's fingers are slower.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->isActiveWindow(); }));
+    const struct
+    {
+        const char* name;
+        unsigned key;
+        int zoom;
+    } keys[] = {
+        {"End", KEY_END, 130},
+        {"Home", KEY_HOME, 110},
+        {"F11", KEY_F11, 600},
+        {"F11 once more", KEY_F11, 110},
+    };
+    for (const auto& key : keys) {
+        ASSERT_TRUE(keyboard.Tap(key.key)) << key.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() == key.zoom; })) << key.name << ": " << clock->Zoom();
+    }
+}
+
+// The clock in stealth mode over the window of another program, which the
+// compositor manages (sway tiles it over the whole screen, below the clock).
+class WaylandStealthTest : public WaylandClockTest
+{
+protected:
+    void SetUp() override
+    {
+        WaylandClockTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        placedBackdrop.hide(); // the other program's window is what lies behind
+        below.RecordButtons();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage screen = WaylandScreen();
+                return !screen.isNull() && (screen.pixel(50, 50) & 0xFFFFFF) == kBelowColour;
+            },
+            10000));
+        CHintDlg::SetSuppressed(true);
+        clock->OnCommand(ID_STEALTH);
+        ASSERT_TRUE(theApp.AppSettings.Stealth);
+    }
+
+    void TearDown() override
+    {
+        CHintDlg::SetSuppressed(false);
+        WaylandClockTest::TearDown();
+    }
+
+    // Brings the pointer onto the point of the clock, where the hole opens,
+    // and waits until the X server has the clock's input shape without it.
+    void OpenHoleAt(QPoint point)
+    {
+        ASSERT_TRUE(pointer.MoveTo(point));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock->HoleRegion().contains(clock->mapFromGlobal(point)); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ShapeRegion(*clock, XShape::Input) == clock->WindowRegion(); }));
+    }
+
+    static constexpr QRgb kBelowColour = 0x5080C0;
+    ForeignWindow below{QRect(0, 0, 1280, 1024), kBelowColour};
+};
+
+// A click or a wheel step in the hole goes to the window below, not to the clock.
+TEST_F(WaylandStealthTest, ClicksInTheHoleReachTheWindowBelow)
+{
+    const QPoint centre = clock->geometry().center();
+    OpenHoleAt(centre);
+    const int zoom = clock->Zoom();
+    ASSERT_TRUE(pointer.Click(centre, Qt::RightButton));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.ButtonEvents() >= 2; }));
+    ASSERT_TRUE(pointer.Wheel(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.ButtonEvents() >= 4; }));
+    EXPECT_EQ(below.ButtonEvents(), 4);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(clock->Zoom(), zoom);
 }
 
 // The share of the control's pixels that the compositor shows as the control
@@ -217,22 +435,11 @@ void ExpectShownClearOf(const QWidget& clock, const QWidget& window, QWidget& co
     SaveScreen(WaylandScreen(), QStringLiteral("wayland_") + name);
 }
 
-// A real click in the middle of the control (made in XWayland: the headless
-// session's seat has no pointer, so clicks through sway's own seat reach no
-// client) is answered.
-void ExpectAnswered(const QWidget& control, const std::function<bool()>& answered)
+// A click of the mouse on the seat in the middle of the control is answered.
+void ExpectAnswered(SeatPointer& pointer, const QWidget& control, const std::function<bool()>& answered)
 {
-    ASSERT_TRUE(Click(Middle(control)));
+    ASSERT_TRUE(pointer.Click(Middle(control)));
     EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << "the click did not reach it";
-}
-
-// The clock's menu by a real click of the right button, and its item.
-void ClickInTheMenuOf(const QWidget& clock, int id)
-{
-    ASSERT_TRUE(Click(clock.geometry().center(), 3));
-    QMenu* const menu = OpenMenu();
-    ASSERT_NE(menu, nullptr);
-    Click(*menu, id);
 }
 
 // Gives the folder the program's data (shaders, models, pictures).
@@ -261,7 +468,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
         [&](CAlarmDlg& popup) {
             ExpectShownClearOf(*clock, popup, *popup.CloseButton(), QStringLiteral("alarm_popup"));
             const QPointer<CAlarmDlg> shown = &popup;
-            ExpectAnswered(*popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
+            ExpectAnswered(pointer, *popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
         }))
         << "an alarm popup";
 
@@ -274,7 +481,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
     const auto feed = [&](const char* name) { return QUrl::fromLocalFile(data.filePath(name)).toEncoded(); };
     ASSERT_TRUE(WriteFile(data.filePath(QStringLiteral("lmd_rss.ini")),
                           "First," + feed("first.xml") + "\nSecond," + feed("second.xml") + "\n"));
-    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuOf(*clock, ID_RSS); },
+    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuOf(pointer, *clock, ID_RSS); },
                                          [&](CRssDlg& ticker) {
                                              EXPECT_TRUE(QTest::qWaitFor(
                                                  [&] { return ticker.Title()->text() == QLatin1String("First"); },
@@ -286,29 +493,29 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                                  << ticker.frameGeometry().x() << "," << ticker.frameGeometry().y();
                                              ExpectShownClearOf(*clock, ticker, *ticker.NextButton(),
                                                                         QStringLiteral("ticker"));
-                                             ExpectAnswered(*ticker.NextButton(), [&] {
+                                             ExpectAnswered(pointer, *ticker.NextButton(), [&] {
                                                  return ticker.Title()->text() == QLatin1String("Second");
                                              });
                                          }))
         << "the RSS ticker";
 
-    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(Click(clock->geometry().center(), 2)); },
+    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(pointer.Click(clock->geometry().center(), Qt::MiddleButton)); },
                                          [&](CGaxDlg& demo) {
                                              QPushButton* const ok = ButtonCalled(demo, QStringLiteral("OK"));
                                              ASSERT_NE(ok, nullptr);
                                              ExpectShownClearOf(*clock, demo, *ok, QStringLiteral("demo"));
-                                             ExpectAnswered(*ok, [&] { return demo.IsClosed(); });
+                                             ExpectAnswered(pointer, *ok, [&] { return demo.IsClosed(); });
                                          }))
         << "the DEMO dialog";
 
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
-        [this] { ClickInTheMenuOf(*clock, ID_SETTINGS); },
+        [this] { ClickInTheMenuOf(pointer, *clock, ID_SETTINGS); },
         [&](CSettingsDialog& settings) {
             QTreeWidget* const tree = settings.Tree();
             ExpectShownClearOf(*clock, settings, *tree, QStringLiteral("settings"));
             const int versionPage = tree->topLevelItemCount() - 1;
             const QRect item = tree->visualItemRect(tree->topLevelItem(versionPage));
-            ASSERT_TRUE(Click(tree->viewport()->mapToGlobal(item.center())));
+            ASSERT_TRUE(pointer.Click(tree->viewport()->mapToGlobal(item.center())));
             QWidget* about = nullptr;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
@@ -319,12 +526,12 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                 5000))
                 << "the version page did not come";
             EXPECT_TRUE(WithShownDialog<CAboutDlg>(
-                [about] { ASSERT_TRUE(Click(Middle(*about))); },
+                [&] { ASSERT_TRUE(pointer.Click(Middle(*about))); },
                 [&](CAboutDlg& dialog) {
                     QPushButton* const ok = ButtonCalled(dialog, QStringLiteral("OK"));
                     ASSERT_NE(ok, nullptr);
                     ExpectShownClearOf(*clock, dialog, *ok, QStringLiteral("about"));
-                    ExpectAnswered(*ok, [&] { return !dialog.isVisible(); });
+                    ExpectAnswered(pointer, *ok, [&] { return !dialog.isVisible(); });
                 }))
                 << "the about dialog";
         }))

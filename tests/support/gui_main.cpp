@@ -6,11 +6,13 @@
 #include "platform/language.h"
 #include "platform/loaded_modules.h"
 #include "platform/ui_scale.h"
+#include "tests/support/seat_input.h"
 
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -51,6 +53,13 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+    // In the Wayland test session (sway) the seat has a pointer from before
+    // the application starts to its end, as a user's session has: XWayland
+    // makes its pointer device as the seat's first pointer comes, and Qt
+    // would meet it as a device plugged in meanwhile (whose set-up Qt 6.4
+    // leaks).
+    const auto seatPointer = qgetenv("LMD_TEST_DESKTOP") == "sway" ? std::make_unique<lmd::test::SeatPointer>()
+                                                                    : nullptr;
     const platform::QtStartEnvironment startEnvironment; // as the clock starts
     QApplication app(argc, argv);
     startEnvironment.RestoreUsers();

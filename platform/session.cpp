@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -205,7 +206,10 @@ bool PlaceItselfWhereNeeded(QWidget& window)
 
 namespace {
 
-// Gives the window the X input focus at each press of a mouse button on it.
+// Gives the window the X input focus at each press of the left button on it.
+// Not on the other buttons: the right one opens the menu, which takes the
+// keyboard itself, and the focus set under it kept the menu's keys from it
+// after a window the manager handles (an alarm popup) had closed.
 class FocusOnPress final : public QObject
 {
 public:
@@ -216,7 +220,8 @@ protected:
     {
         xcb_connection_t* const connection = XConnection();
         const unsigned long id = CurrentXWindow(window_);
-        if (event->type() == QEvent::MouseButtonPress && connection && id) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton && connection && id) {
             xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(id),
                                 XCB_CURRENT_TIME);
             xcb_flush(connection);

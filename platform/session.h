@@ -80,7 +80,7 @@ bool PlaceItselfWhereNeeded(QWidget& window);
 // X server still sends the keys to the X window that had it. Where the window
 // bypasses the window manager for its place (above), it is typed a normal
 // window on each X window Qt makes for it (which no window manager reads
-// there) and takes the X input focus itself at each press of a mouse button
+// there) and takes the X input focus itself at each press of the left button
 // on it: a click on it gives it the keyboard. Call it after
 // PlaceItselfWhereNeeded. Whether it did.
 bool TakeKeyboardOnClickWhereNeeded(QWidget& window);

@@ -99,7 +99,7 @@ bool PointerOver(const QWidget& window)
 }
 
 // The clock's menu by a right click of the mouse on the seat, and its item.
-void ClickInTheMenuOf(SeatPointer& pointer, const QWidget& clock, int id)
+void ClickInTheMenuThroughTheSeat(SeatPointer& pointer, const QWidget& clock, int id)
 {
     ASSERT_TRUE(pointer.Click(clock.geometry().center(), Qt::RightButton));
     QMenu* const menu = OpenMenu();
@@ -221,7 +221,7 @@ TEST_F(WaylandClockTest, TheSettingsDialogOpensFromTheMenu)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
         [&] {
-            ClickInTheMenuOf(pointer, *clock, ID_SETTINGS);
+            ClickInTheMenuThroughTheSeat(pointer, *clock, ID_SETTINGS);
         },
         [&](CSettingsDialog& dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -435,11 +435,24 @@ void ExpectShownClearOf(const QWidget& clock, const QWidget& window, QWidget& co
     SaveScreen(WaylandScreen(), QStringLiteral("wayland_") + name);
 }
 
-// A click of the mouse on the seat in the middle of the control is answered.
-void ExpectAnswered(SeatPointer& pointer, const QWidget& control, const std::function<bool()>& answered)
+// The clicks on the clock's other windows are made in XWayland (XTest), not
+// through the seat: there, once one of those windows had closed, a click on
+// an item of the clock's menu reached the menu at its corner and closed it.
+
+// A click in the middle of the control is answered.
+void ExpectAnswered(const QWidget& control, const std::function<bool()>& answered)
 {
-    ASSERT_TRUE(pointer.Click(Middle(control)));
+    ASSERT_TRUE(Click(Middle(control)));
     EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << "the click did not reach it";
+}
+
+// The clock's menu by a click of the right button, and its item.
+void ClickInTheMenuOf(const QWidget& clock, int id)
+{
+    ASSERT_TRUE(Click(clock.geometry().center(), 3));
+    QMenu* const menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    Click(*menu, id);
 }
 
 // Gives the folder the program's data (shaders, models, pictures).
@@ -468,7 +481,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
         [&](CAlarmDlg& popup) {
             ExpectShownClearOf(*clock, popup, *popup.CloseButton(), QStringLiteral("alarm_popup"));
             const QPointer<CAlarmDlg> shown = &popup;
-            ExpectAnswered(pointer, *popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
+            ExpectAnswered(*popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
         }))
         << "an alarm popup";
 
@@ -481,7 +494,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
     const auto feed = [&](const char* name) { return QUrl::fromLocalFile(data.filePath(name)).toEncoded(); };
     ASSERT_TRUE(WriteFile(data.filePath(QStringLiteral("lmd_rss.ini")),
                           "First," + feed("first.xml") + "\nSecond," + feed("second.xml") + "\n"));
-    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuOf(pointer, *clock, ID_RSS); },
+    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuOf(*clock, ID_RSS); },
                                          [&](CRssDlg& ticker) {
                                              EXPECT_TRUE(QTest::qWaitFor(
                                                  [&] { return ticker.Title()->text() == QLatin1String("First"); },
@@ -493,29 +506,29 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                                  << ticker.frameGeometry().x() << "," << ticker.frameGeometry().y();
                                              ExpectShownClearOf(*clock, ticker, *ticker.NextButton(),
                                                                         QStringLiteral("ticker"));
-                                             ExpectAnswered(pointer, *ticker.NextButton(), [&] {
+                                             ExpectAnswered(*ticker.NextButton(), [&] {
                                                  return ticker.Title()->text() == QLatin1String("Second");
                                              });
                                          }))
         << "the RSS ticker";
 
-    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(pointer.Click(clock->geometry().center(), Qt::MiddleButton)); },
+    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(Click(clock->geometry().center(), 2)); },
                                          [&](CGaxDlg& demo) {
                                              QPushButton* const ok = ButtonCalled(demo, QStringLiteral("OK"));
                                              ASSERT_NE(ok, nullptr);
                                              ExpectShownClearOf(*clock, demo, *ok, QStringLiteral("demo"));
-                                             ExpectAnswered(pointer, *ok, [&] { return demo.IsClosed(); });
+                                             ExpectAnswered(*ok, [&] { return demo.IsClosed(); });
                                          }))
         << "the DEMO dialog";
 
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
-        [this] { ClickInTheMenuOf(pointer, *clock, ID_SETTINGS); },
+        [this] { ClickInTheMenuOf(*clock, ID_SETTINGS); },
         [&](CSettingsDialog& settings) {
             QTreeWidget* const tree = settings.Tree();
             ExpectShownClearOf(*clock, settings, *tree, QStringLiteral("settings"));
             const int versionPage = tree->topLevelItemCount() - 1;
             const QRect item = tree->visualItemRect(tree->topLevelItem(versionPage));
-            ASSERT_TRUE(pointer.Click(tree->viewport()->mapToGlobal(item.center())));
+            ASSERT_TRUE(Click(tree->viewport()->mapToGlobal(item.center())));
             QWidget* about = nullptr;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
@@ -526,12 +539,12 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                 5000))
                 << "the version page did not come";
             EXPECT_TRUE(WithShownDialog<CAboutDlg>(
-                [&] { ASSERT_TRUE(pointer.Click(Middle(*about))); },
+                [about] { ASSERT_TRUE(Click(Middle(*about))); },
                 [&](CAboutDlg& dialog) {
                     QPushButton* const ok = ButtonCalled(dialog, QStringLiteral("OK"));
                     ASSERT_NE(ok, nullptr);
                     ExpectShownClearOf(*clock, dialog, *ok, QStringLiteral("about"));
-                    ExpectAnswered(pointer, *ok, [&] { return !dialog.isVisible(); });
+                    ExpectAnswered(*ok, [&] { return !dialog.isVisible(); });
                 }))
                 << "the about dialog";
         }))

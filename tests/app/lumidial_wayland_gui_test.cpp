@@ -436,8 +436,9 @@ void ExpectShownClearOf(const QWidget& clock, const QWidget& window, QWidget& co
 }
 
 // The clicks on the clock's other windows are made in XWayland (XTest), not
-// through the seat: there, once one of those windows had closed, a click on
-// an item of the clock's menu reached the menu at its corner and closed it.
+// through the seat: there, with no other X window below the clock's menu (the
+// backdrop is hidden here), a click on one of its items reached the menu at
+// its corner and closed it, and the clock's later clicks were lost.
 
 // A click in the middle of the control is answered.
 void ExpectAnswered(const QWidget& control, const std::function<bool()>& answered)

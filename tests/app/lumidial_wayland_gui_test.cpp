@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QTest>
 #include <functional>
@@ -475,6 +476,16 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
     placedBackdrop.hide();
     const QDir data(folder.path());
     LinkTheProgramsData(data);
+    // The user's folders are the test's own: the ticker copies the feed list
+    // there, where it would stay for the tests that follow.
+    const QByteArray usersConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray usersCache = qgetenv("XDG_CACHE_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", usersConfig);
+        qputenv("XDG_CACHE_HOME", usersCache);
+    });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(data.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(data.filePath(QStringLiteral("cache"))));
 
     theApp.AppSettings.Alarms[0].AlarmMsg = QStringLiteral("wayland");
     EXPECT_TRUE(WithShownDialog<CAlarmDlg>(

@@ -345,6 +345,16 @@ TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
         // one on top, so the count of popups is what must drop.
         const QStringList popups = Windows(kPopupName);
         const QString popup = popups.value(0);
+        // On the sway desktop sway first centres the popup, and the program
+        // then moves it beside the clock, clear of it: its place is known once
+        // it stands there (sway's borders between them at most).
+        const auto besideTheClock = [&] {
+            const QRect window = Geometry(popup);
+            const QRect face = Geometry(clock);
+            return !window.intersects(face) && window.intersects(face.adjusted(-20, -20, 20, 20));
+        };
+        if (lmd::test::OnTheSwayDesktop() && !QTest::qWaitFor(besideTheClock, 20000))
+            return false;
         const QRect window = Geometry(popup);
         const int frame = platform::GetSystemMetrics(platform::SM_CXFIXEDFRAME);
         const QPoint client =
@@ -354,7 +364,8 @@ TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
             if (control.id == IDC_ALARM_SNOOZE)
                 button = platform::MapDialogRect(control.rect).translated(client);
         // The popup opens at the clock's top-left corner, over the clock kept on
-        // top, and stays above it: the middle of the button takes the click.
+        // top, and stays above it (beside it on sway): the middle of the button
+        // takes the click.
         Click(button.center(), 1);
         return QTest::qWaitFor([&] { return Windows(kPopupName).size() < popups.size(); }, 20000);
     };

@@ -99,7 +99,23 @@ bool PointerOver(const QWidget& window)
            child == platform::CurrentXWindow(window);
 }
 
-// The clock's menu by a right click of the mouse on the seat, and its item.
+// The share of the control's pixels that the compositor shows as the control
+// draws them, where Qt has it on the screen.
+double ShownShare(QWidget& control)
+{
+    return ShownShareIn(WaylandScreen(), control);
+}
+
+QPoint Middle(const QWidget& widget)
+{
+    return widget.mapToGlobal(widget.rect().center());
+}
+
+// The clock's menu by a right click of the mouse on the seat, and its item,
+// clicked once the compositor shows the menu, as a user clicks what they see.
+// (Before that sway has no surface of the menu's there: the click goes to the
+// X window sway has below, if any, whose X server hands it to the menu, or
+// else nowhere.)
 void ClickInTheMenuThroughTheSeat(SeatPointer& pointer, const QWidget& clock, int id)
 {
     ASSERT_TRUE(pointer.Click(clock.geometry().center(), Qt::RightButton));
@@ -107,6 +123,7 @@ void ClickInTheMenuThroughTheSeat(SeatPointer& pointer, const QWidget& clock, in
     ASSERT_NE(menu, nullptr);
     QAction* const item = FindAction(*menu, id);
     ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownShare(*menu) > 0.9; }, 10000)) << "the menu does not show";
     ASSERT_TRUE(pointer.Click(menu->mapToGlobal(menu->actionGeometry(item).center())));
 }
 
@@ -397,18 +414,6 @@ TEST_F(WaylandStealthTest, ClicksInTheHoleReachTheWindowBelow)
     EXPECT_EQ(clock->Zoom(), zoom);
 }
 
-// The share of the control's pixels that the compositor shows as the control
-// draws them, where Qt has it on the screen.
-double ShownShare(QWidget& control)
-{
-    return ShownShareIn(WaylandScreen(), control);
-}
-
-QPoint Middle(const QWidget& widget)
-{
-    return widget.mapToGlobal(widget.rect().center());
-}
-
 // The push button of the window with the text, or null.
 QPushButton* ButtonCalled(const QWidget& window, const QString& text)
 {
@@ -436,25 +441,11 @@ void ExpectShownClearOf(const QWidget& clock, const QWidget& window, QWidget& co
     SaveScreen(WaylandScreen(), QStringLiteral("wayland_") + name);
 }
 
-// The clicks on the clock's other windows are made in XWayland (XTest), not
-// through the seat: there, with no other X window below the clock's menu (the
-// backdrop is hidden here), a click on one of its items reached the menu at
-// its corner and closed it, and the clock's later clicks were lost.
-
-// A click in the middle of the control is answered.
-void ExpectAnswered(const QWidget& control, const std::function<bool()>& answered)
+// A click of the mouse on the seat in the middle of the control is answered.
+void ExpectAnswered(SeatPointer& pointer, const QWidget& control, const std::function<bool()>& answered)
 {
-    ASSERT_TRUE(Click(Middle(control)));
+    ASSERT_TRUE(pointer.Click(Middle(control)));
     EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << "the click did not reach it";
-}
-
-// The clock's menu by a click of the right button, and its item.
-void ClickInTheMenuOf(const QWidget& clock, int id)
-{
-    ASSERT_TRUE(Click(clock.geometry().center(), 3));
-    QMenu* const menu = OpenMenu();
-    ASSERT_NE(menu, nullptr);
-    Click(*menu, id);
 }
 
 // Gives the folder the program's data (shaders, models, pictures).
@@ -466,8 +457,8 @@ void LinkTheProgramsData(const QDir& folder)
 }
 
 // Each of the clock's other windows opens as the user opens it, shows on the
-// compositor's output where Qt has it, clear of the clock, and answers a real
-// click: an alarm popup, the RSS ticker, the DEMO dialog, and the about
+// compositor's output where Qt has it, clear of the clock, and answers a click
+// of the mouse on the seat: an alarm popup, the RSS ticker, the DEMO dialog, and the about
 // dialog from the settings dialog's version page.
 TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
 {
@@ -493,7 +484,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
         [&](CAlarmDlg& popup) {
             ExpectShownClearOf(*clock, popup, *popup.CloseButton(), QStringLiteral("alarm_popup"));
             const QPointer<CAlarmDlg> shown = &popup;
-            ExpectAnswered(*popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
+            ExpectAnswered(pointer, *popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
         }))
         << "an alarm popup";
 
@@ -506,7 +497,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
     const auto feed = [&](const char* name) { return QUrl::fromLocalFile(data.filePath(name)).toEncoded(); };
     ASSERT_TRUE(WriteFile(data.filePath(QStringLiteral("lmd_rss.ini")),
                           "First," + feed("first.xml") + "\nSecond," + feed("second.xml") + "\n"));
-    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuOf(*clock, ID_RSS); },
+    EXPECT_TRUE(WithShownDialog<CRssDlg>([this] { ClickInTheMenuThroughTheSeat(pointer, *clock, ID_RSS); },
                                          [&](CRssDlg& ticker) {
                                              EXPECT_TRUE(QTest::qWaitFor(
                                                  [&] { return ticker.Title()->text() == QLatin1String("First"); },
@@ -518,29 +509,29 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                                  << ticker.frameGeometry().x() << "," << ticker.frameGeometry().y();
                                              ExpectShownClearOf(*clock, ticker, *ticker.NextButton(),
                                                                         QStringLiteral("ticker"));
-                                             ExpectAnswered(*ticker.NextButton(), [&] {
+                                             ExpectAnswered(pointer, *ticker.NextButton(), [&] {
                                                  return ticker.Title()->text() == QLatin1String("Second");
                                              });
                                          }))
         << "the RSS ticker";
 
-    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(Click(clock->geometry().center(), 2)); },
+    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(pointer.Click(clock->geometry().center(), Qt::MiddleButton)); },
                                          [&](CGaxDlg& demo) {
                                              QPushButton* const ok = ButtonCalled(demo, QStringLiteral("OK"));
                                              ASSERT_NE(ok, nullptr);
                                              ExpectShownClearOf(*clock, demo, *ok, QStringLiteral("demo"));
-                                             ExpectAnswered(*ok, [&] { return demo.IsClosed(); });
+                                             ExpectAnswered(pointer, *ok, [&] { return demo.IsClosed(); });
                                          }))
         << "the DEMO dialog";
 
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(
-        [this] { ClickInTheMenuOf(*clock, ID_SETTINGS); },
+        [this] { ClickInTheMenuThroughTheSeat(pointer, *clock, ID_SETTINGS); },
         [&](CSettingsDialog& settings) {
             QTreeWidget* const tree = settings.Tree();
             ExpectShownClearOf(*clock, settings, *tree, QStringLiteral("settings"));
             const int versionPage = tree->topLevelItemCount() - 1;
             const QRect item = tree->visualItemRect(tree->topLevelItem(versionPage));
-            ASSERT_TRUE(Click(tree->viewport()->mapToGlobal(item.center())));
+            ASSERT_TRUE(pointer.Click(tree->viewport()->mapToGlobal(item.center())));
             QWidget* about = nullptr;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
@@ -551,12 +542,15 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                 5000))
                 << "the version page did not come";
             EXPECT_TRUE(WithShownDialog<CAboutDlg>(
-                [about] { ASSERT_TRUE(Click(Middle(*about))); },
+                [&] {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownShare(*about) > 0.9; }, 10000));
+                    ASSERT_TRUE(pointer.Click(Middle(*about)));
+                },
                 [&](CAboutDlg& dialog) {
                     QPushButton* const ok = ButtonCalled(dialog, QStringLiteral("OK"));
                     ASSERT_NE(ok, nullptr);
                     ExpectShownClearOf(*clock, dialog, *ok, QStringLiteral("about"));
-                    ExpectAnswered(*ok, [&] { return !dialog.isVisible(); });
+                    ExpectAnswered(pointer, *ok, [&] { return !dialog.isVisible(); });
                 }))
                 << "the about dialog";
         }))

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/owned_windows.h"
 #include "platform/resources.h"
+#include "platform/session.h"
 #include "platform/ui_scale.h"
 
 #include <QCloseEvent>
@@ -87,6 +88,9 @@ CAlarmDlg::CAlarmDlg(int index, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_nIndex(index), m_client(new QWidget(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false); // the clock window owns it
+    // Where the compositor may ignore the X shape, the corners outside it are
+    // transparent pixels.
+    platform::TakeAlphaVisualWhereNeeded(*this);
 }
 
 CAlarmDlg::~CAlarmDlg() = default;
@@ -213,6 +217,8 @@ void CAlarmDlg::OnSnooze()
 void CAlarmDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!mask().isEmpty())
+        painter.setClipRegion(mask()); // (outside it is left transparent where the window has alpha)
     painter.fillRect(rect(), SysQColor(COLOR_BTNFACE));
     const QRect caption = CaptionRect();
     painter.fillRect(caption,

@@ -3,6 +3,7 @@
 #include "platform/app_folders.h"
 #include "platform/desktop.h"
 #include "platform/resources.h"
+#include "platform/session.h"
 #include "platform/ui_scale.h"
 #include "platform/window_list.h"
 #include "platform/window_region.h"
@@ -141,6 +142,9 @@ CRssDlg::CRssDlg(DownloadLimits limits)
     m_title->setWordWrap(false);
     connect(m_btnNext, &QAbstractButton::clicked, this, [this] { NextFeed(); });
     setMouseTracking(true);
+    // Where the compositor may ignore the X shape, what lies outside the skin's
+    // shape is transparent pixels.
+    platform::TakeAlphaVisualWhereNeeded(*this);
 }
 
 CRssDlg::~CRssDlg() = default;
@@ -234,6 +238,8 @@ void CRssDlg::paintEvent(QPaintEvent*)
     if (m_skin.IsNull())
         return;
     QPainter painter(this);
+    if (const QRegion shape = GetWindowRgn(*this); !shape.isEmpty())
+        painter.setClipRegion(shape); // (outside it is left transparent where the window has alpha)
     painter.drawImage(0, 0, m_skin.Picture());
 }
 

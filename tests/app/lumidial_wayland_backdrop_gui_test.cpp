@@ -24,8 +24,7 @@
 namespace lmd::test {
 namespace {
 
-// The session's background (scripts/lib/desktops.sh).
-constexpr QRgb kBackground = 0x204080;
+constexpr QRgb kBackground = kSessionBackground;
 // It in grey: 0.299 R + 0.587 G + 0.114 B.
 constexpr int kGrey = (299 * 0x20 + 587 * 0x40 + 114 * 0x80) / 1000;
 constexpr QRgb kGreyBackground = kGrey << 16 | kGrey << 8 | kGrey;

@@ -441,6 +441,15 @@ void ExpectShownClearOf(const QWidget& clock, const QWidget& window, QWidget& co
     SaveScreen(WaylandScreen(), QStringLiteral("wayland_") + name);
 }
 
+// The rounded window's corner, outside its shape, shows what lies behind
+// (here the session's background), though sway ignores the X shape.
+void ExpectCornerSeeThrough(const QWidget& window)
+{
+    const QPoint corner = window.geometry().topLeft();
+    EXPECT_EQ(WaylandScreen().pixel(corner) & 0xFFFFFF, kSessionBackground)
+        << "at " << corner.x() << "," << corner.y();
+}
+
 // A click of the mouse on the seat in the middle of the control is answered.
 void ExpectAnswered(SeatPointer& pointer, const QWidget& control, const std::function<bool()>& answered)
 {
@@ -483,6 +492,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
         [] { platform::SendAppMessage(platform::WM_ALARM_SNOOZE, 0, 50); }, // alarm 1 rings in 50 ms
         [&](CAlarmDlg& popup) {
             ExpectShownClearOf(*clock, popup, *popup.CloseButton(), QStringLiteral("alarm_popup"));
+            ExpectCornerSeeThrough(popup);
             const QPointer<CAlarmDlg> shown = &popup;
             ExpectAnswered(pointer, *popup.CloseButton(), [&] { return !shown || !shown->isVisible(); });
         }))
@@ -509,6 +519,7 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                                  << ticker.frameGeometry().x() << "," << ticker.frameGeometry().y();
                                              ExpectShownClearOf(*clock, ticker, *ticker.NextButton(),
                                                                         QStringLiteral("ticker"));
+                                             ExpectCornerSeeThrough(ticker);
                                              ExpectAnswered(pointer, *ticker.NextButton(), [&] {
                                                  return ticker.Title()->text() == QLatin1String("Second");
                                              });

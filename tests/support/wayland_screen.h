@@ -8,4 +8,8 @@ namespace lmd::test {
 
 QImage WaylandScreen();
 
+// The Wayland test session's background colour, where no window stands
+// (scripts/lib/desktops.sh).
+constexpr QRgb kSessionBackground = 0x204080;
+
 } // namespace lmd::test

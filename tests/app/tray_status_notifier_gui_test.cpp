@@ -110,6 +110,21 @@ protected:
     }
     bool Shows(const QStringList& terms) { return !VisibleWindows(terms).isEmpty(); }
 
+    // The window of the program's that shows after `before` were listed: the
+    // menu a click opened. Empty when none came.
+    QString NewWindow(const QStringList& before)
+    {
+        QString shown;
+        const auto comes = [&] {
+            for (const QString& id : VisibleWindows()) {
+                if (!before.contains(id))
+                    shown = id;
+            }
+            return !shown.isEmpty();
+        };
+        return QTest::qWaitFor(comes, 30000) ? shown : QString();
+    }
+
     static QRect Geometry(const QString& window)
     {
         QProcess geometry;
@@ -183,17 +198,8 @@ TEST_F(TrayStatusNotifierTest, TheIconRegistersAndItsMenuAnswers)
     const QStringList before = VisibleWindows();
     const QDBusMessage reply = CallItem(QStringLiteral("ContextMenu"), {600, 500});
     ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-    QString menu;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const QString& id : VisibleWindows()) {
-                if (!before.contains(id))
-                    menu = id;
-            }
-            return !menu.isEmpty();
-        },
-        30000))
-        << "no menu came";
+    const QString menu = NewWindow(before);
+    ASSERT_FALSE(menu.isEmpty()) << "no menu came";
     // Its last item, the exit command ("終了(&X)"), clicked.
     const QRect place = Geometry(menu);
     ASSERT_GT(place.height(), 40);
@@ -245,6 +251,38 @@ TEST_F(TrayStatusNotifierTest, InAWaylandSessionTheBarShowsTheTrayMenu)
                                                  QVariant::fromValue(QDBusVariant(0)), 0u})
                   .type(),
               QDBusMessage::ErrorMessage);
+    EndsWithSettingsSaved();
+}
+
+// The host's left click (Activate) opens the program's tray menu, as a left
+// click on the icon does on X11. On an X desktop it opens at the pointer. In a
+// Wayland session the bar's click is not the X server's, and the X pointer
+// stands where it last was over an X window (here: where the test put it,
+// away from the clock): the menu opens at the clock. Its exit item answers a
+// real click.
+TEST_F(TrayStatusNotifierTest, TheHostsLeftClickOpensTheTrayMenuWhereItIsSeen)
+{
+    ServeWatcher();
+    StartProgram();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty(); }, 30000))
+        << "the tray icon did not register with the watcher";
+    const QPoint pointer(600, 500);
+    ASSERT_TRUE(lmd::test::Xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())}));
+    const QStringList clock = VisibleWindows({"--class", "LMDClass"});
+    ASSERT_EQ(clock.size(), 1);
+    const QPoint expected = OnTheSwayDesktop() ? Geometry(clock.first()).center() : pointer;
+
+    const QStringList before = VisibleWindows();
+    const QDBusMessage reply = CallItem(QStringLiteral("Activate"), {1180, 1010});
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    const QString menu = NewWindow(before);
+    ASSERT_FALSE(menu.isEmpty()) << "no menu came";
+    const QRect place = Geometry(menu);
+    EXPECT_EQ(place.topLeft(), expected) << "the menu stands at " << place.x() << ',' << place.y();
+
+    // Its last item, the exit command.
+    ASSERT_GT(place.height(), 40);
+    ASSERT_TRUE(lmd::test::Click({place.center().x(), place.bottom() - 8}));
     EndsWithSettingsSaved();
 }
 

@@ -110,10 +110,14 @@ protected:
     }
     bool Shows(const QStringList& terms) { return !VisibleWindows(terms).isEmpty(); }
 
-    // The window of the program's that shows after `before` were listed: the
-    // menu a click opened. Empty when none came.
-    QString NewWindow(const QStringList& before)
+    // Calls the item's method as the host does on a click at the point, and
+    // gives the window of the program's that shows then (the menu it opened),
+    // or "" when none came.
+    QString MenuOnClick(const QString& method, QPoint at)
     {
+        const QStringList before = VisibleWindows();
+        const QDBusMessage reply = CallItem(method, {at.x(), at.y()});
+        EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         QString shown;
         const auto comes = [&] {
             for (const QString& id : VisibleWindows()) {
@@ -123,6 +127,14 @@ protected:
             return !shown.isEmpty();
         };
         return QTest::qWaitFor(comes, 30000) ? shown : QString();
+    }
+
+    // A real click on the menu's last item, the exit command ("終了(&X)").
+    static void ClickTheExitItem(const QString& menu)
+    {
+        const QRect place = Geometry(menu);
+        ASSERT_GT(place.height(), 40);
+        ASSERT_TRUE(lmd::test::Click({place.center().x(), place.bottom() - 8}));
     }
 
     static QRect Geometry(const QString& window)
@@ -195,15 +207,9 @@ TEST_F(TrayStatusNotifierTest, TheIconRegistersAndItsMenuAnswers)
 
     // The host's right click: the program's tray menu at the pointer.
     ASSERT_TRUE(lmd::test::Xdotool({"mousemove", "600", "500"}));
-    const QStringList before = VisibleWindows();
-    const QDBusMessage reply = CallItem(QStringLiteral("ContextMenu"), {600, 500});
-    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-    const QString menu = NewWindow(before);
+    const QString menu = MenuOnClick(QStringLiteral("ContextMenu"), {600, 500});
     ASSERT_FALSE(menu.isEmpty()) << "no menu came";
-    // Its last item, the exit command ("終了(&X)"), clicked.
-    const QRect place = Geometry(menu);
-    ASSERT_GT(place.height(), 40);
-    ASSERT_TRUE(lmd::test::Click({place.center().x(), place.bottom() - 8}));
+    ClickTheExitItem(menu);
     EndsWithSettingsSaved();
 }
 
@@ -272,17 +278,12 @@ TEST_F(TrayStatusNotifierTest, TheHostsLeftClickOpensTheTrayMenuWhereItIsSeen)
     ASSERT_EQ(clock.size(), 1);
     const QPoint expected = OnTheSwayDesktop() ? Geometry(clock.first()).center() : pointer;
 
-    const QStringList before = VisibleWindows();
-    const QDBusMessage reply = CallItem(QStringLiteral("Activate"), {1180, 1010});
-    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-    const QString menu = NewWindow(before);
+    // The host's left click on its icon in the bar.
+    const QString menu = MenuOnClick(QStringLiteral("Activate"), {1180, 1010});
     ASSERT_FALSE(menu.isEmpty()) << "no menu came";
     const QRect place = Geometry(menu);
     EXPECT_EQ(place.topLeft(), expected) << "the menu stands at " << place.x() << ',' << place.y();
-
-    // Its last item, the exit command.
-    ASSERT_GT(place.height(), 40);
-    ASSERT_TRUE(lmd::test::Click({place.center().x(), place.bottom() - 8}));
+    ClickTheExitItem(menu);
     EndsWithSettingsSaved();
 }
 

@@ -110,6 +110,33 @@ protected:
     }
     bool Shows(const QStringList& terms) { return !VisibleWindows(terms).isEmpty(); }
 
+    // Calls the item's method as the host does on a click at the point, and
+    // gives the window of the program's that shows then (the menu it opened),
+    // or "" when none came.
+    QString MenuOnClick(const QString& method, QPoint at)
+    {
+        const QStringList before = VisibleWindows();
+        const QDBusMessage reply = CallItem(method, {at.x(), at.y()});
+        EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+        QString shown;
+        const auto comes = [&] {
+            for (const QString& id : VisibleWindows()) {
+                if (!before.contains(id))
+                    shown = id;
+            }
+            return !shown.isEmpty();
+        };
+        return QTest::qWaitFor(comes, 30000) ? shown : QString();
+    }
+
+    // A real click on the menu's last item, the exit command ("終了(&X)").
+    static void ClickTheExitItem(const QString& menu)
+    {
+        const QRect place = Geometry(menu);
+        ASSERT_GT(place.height(), 40);
+        ASSERT_TRUE(lmd::test::Click({place.center().x(), place.bottom() - 8}));
+    }
+
     static QRect Geometry(const QString& window)
     {
         QProcess geometry;
@@ -180,24 +207,9 @@ TEST_F(TrayStatusNotifierTest, TheIconRegistersAndItsMenuAnswers)
 
     // The host's right click: the program's tray menu at the pointer.
     ASSERT_TRUE(lmd::test::Xdotool({"mousemove", "600", "500"}));
-    const QStringList before = VisibleWindows();
-    const QDBusMessage reply = CallItem(QStringLiteral("ContextMenu"), {600, 500});
-    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-    QString menu;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const QString& id : VisibleWindows()) {
-                if (!before.contains(id))
-                    menu = id;
-            }
-            return !menu.isEmpty();
-        },
-        30000))
-        << "no menu came";
-    // Its last item, the exit command ("終了(&X)"), clicked.
-    const QRect place = Geometry(menu);
-    ASSERT_GT(place.height(), 40);
-    ASSERT_TRUE(lmd::test::Click({place.center().x(), place.bottom() - 8}));
+    const QString menu = MenuOnClick(QStringLiteral("ContextMenu"), {600, 500});
+    ASSERT_FALSE(menu.isEmpty()) << "no menu came";
+    ClickTheExitItem(menu);
     EndsWithSettingsSaved();
 }
 
@@ -245,6 +257,33 @@ TEST_F(TrayStatusNotifierTest, InAWaylandSessionTheBarShowsTheTrayMenu)
                                                  QVariant::fromValue(QDBusVariant(0)), 0u})
                   .type(),
               QDBusMessage::ErrorMessage);
+    EndsWithSettingsSaved();
+}
+
+// The host's left click (Activate) opens the program's tray menu, as a left
+// click on the icon does on X11. On an X desktop it opens at the pointer. In a
+// Wayland session the bar's click is not the X server's, and the X pointer
+// stands where it last was over an X window (here: where the test put it,
+// away from the clock): the menu opens at the clock. Its exit item answers a
+// real click.
+TEST_F(TrayStatusNotifierTest, TheHostsLeftClickOpensTheTrayMenuWhereItIsSeen)
+{
+    ServeWatcher();
+    StartProgram();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty(); }, 30000))
+        << "the tray icon did not register with the watcher";
+    const QPoint pointer(600, 500);
+    ASSERT_TRUE(lmd::test::Xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())}));
+    const QStringList clock = VisibleWindows({"--class", "LMDClass"});
+    ASSERT_EQ(clock.size(), 1);
+    const QPoint expected = OnTheSwayDesktop() ? Geometry(clock.first()).center() : pointer;
+
+    // The host's left click on its icon in the bar.
+    const QString menu = MenuOnClick(QStringLiteral("Activate"), {1180, 1010});
+    ASSERT_FALSE(menu.isEmpty()) << "no menu came";
+    const QRect place = Geometry(menu);
+    EXPECT_EQ(place.topLeft(), expected) << "the menu stands at " << place.x() << ',' << place.y();
+    ClickTheExitItem(menu);
     EndsWithSettingsSaved();
 }
 

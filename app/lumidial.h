@@ -273,7 +273,6 @@ private:
     // Menus, tray and stealth (lumidial_menus.cpp).
     void ShowPopupMenu(QPoint clientPoint);
     void ShowTrayMenu();
-    QPoint TrayMenuPoint() const;
     void ExportTrayMenu();
     void TrackMenu(QMenu& menu, QPoint screenPoint);
     void OnStealth();

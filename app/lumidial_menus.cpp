@@ -191,6 +191,16 @@ void ForwardCommands(QMenu& menu, CLumidial& clock)
     });
 }
 
+// On X11 the tray menu opens at the pointer, over the icon that was clicked.
+// In a Wayland session the bar's click on the icon is not the X server's: the
+// X pointer is where it last left an X window (the middle of the screen when
+// it never was over one), so the menu opens at the clock, its top left corner
+// at the clock's centre, where the user can see it.
+QPoint TrayMenuPoint(const QWidget& clock)
+{
+    return platform::IsWaylandSession() ? clock.geometry().center() : platform::CursorPos();
+}
+
 } // namespace
 
 void CLumidial::ShowTrayMenu()
@@ -204,17 +214,7 @@ void CLumidial::ShowTrayMenu()
     raise();
     platform::RaiseOwnedWindows(*this);
     activateWindow();
-    TrackMenu(*menu, TrayMenuPoint());
-}
-
-// On X11 the tray menu opens at the pointer, over the icon that was clicked.
-// In a Wayland session the bar's click on the icon is not the X server's: the
-// X pointer is where it last left an X window (the middle of the screen when
-// it never was over one), so the menu opens at the clock, its top left corner
-// at the clock's centre, where the user can see it.
-QPoint CLumidial::TrayMenuPoint() const
-{
-    return platform::IsWaylandSession() ? geometry().center() : platform::CursorPos();
+    TrackMenu(*menu, TrayMenuPoint(*this));
 }
 
 // In a Wayland session the tray is the desktop's bar, a StatusNotifierItem

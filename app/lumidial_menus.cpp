@@ -213,7 +213,12 @@ void CLumidial::ShowTrayMenu()
     SetCheckMarks(*menu, TrayCheckMarks(Settings().Stealth));
     raise();
     platform::RaiseOwnedWindows(*this);
-    activateWindow();
+    // The menu takes the keys with the clock's window active; not where the
+    // clock bypasses the window manager (sway's, see platform/session.h): that
+    // manager gives the X input focus back to the window it had, and the
+    // program, no longer active, would close the menu as soon as it showed.
+    if (!windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+        activateWindow();
     TrackMenu(*menu, TrayMenuPoint(*this));
 }
 

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,6 +51,10 @@ public:
             return;
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.Address());
         Start(environment, QStringLiteral("pipewire"), {});
+        // The backend ends at once where PipeWire's socket is not there yet.
+        const QString pipewireSocket = QDir(m_runtime.path()).filePath(QStringLiteral("pipewire-0"));
+        if (!QTest::qWaitFor([&] { return QFile::exists(pipewireSocket); }, 20000))
+            return;
         // The portal offers a screenshot only when its backend is on the bus
         // as it starts: one after the other, each once its name is there.
         QDBusConnection bus = QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("portal-services"));

@@ -24,9 +24,10 @@
 namespace lmd::test {
 namespace {
 
-constexpr QRgb kBackground = kSessionBackground;
-// It in grey: 0.299 R + 0.587 G + 0.114 B.
-constexpr int kGrey = (299 * 0x20 + 587 * 0x40 + 114 * 0x80) / 1000;
+// The session's background in grey: 0.299 R + 0.587 G + 0.114 B.
+constexpr int kGrey =
+    (299 * qRed(kSessionBackground) + 587 * qGreen(kSessionBackground) + 114 * qBlue(kSessionBackground)) /
+    1000;
 constexpr QRgb kGreyBackground = kGrey << 16 | kGrey << 8 | kGrey;
 constexpr QPoint kPlace{500, 300};
 
@@ -125,7 +126,7 @@ TEST_F(WaylandClockBackdropTest, TheFaceShowsTheDesktopsPicture)
              settings.Frame = defaults.Frame;
          },
          {-20, 25},
-         kBackground,
+         kSessionBackground,
          8},
         {"the back layer in monochrome at half alpha",
          [](AppSettings& settings) {
@@ -133,7 +134,7 @@ TEST_F(WaylandClockBackdropTest, TheFaceShowsTheDesktopsPicture)
              settings.Alpha = 128;
          },
          {0, 0},
-         Blend(kGreyBackground, kBackground, 128),
+         Blend(kGreyBackground, kSessionBackground, 128),
          3},
     };
     for (const auto& c : cases) {
@@ -158,7 +159,7 @@ TEST_F(WaylandClockBackdropTest, TheClockShowsNoPixelsWhileAShotIsTaken)
     ASSERT_TRUE(Shows(OnFace({}), kGreyBackground, shown)) << std::hex << shown;
     platform::HideMainWindowForShot(true);
     for (const QPoint fromCentre : {QPoint(0, 0), QPoint(0, clock->height() / 2 - 4), QPoint(-30, 12)})
-        EXPECT_TRUE(Shows(OnFace(fromCentre), kBackground, shown))
+        EXPECT_TRUE(Shows(OnFace(fromCentre), kSessionBackground, shown))
             << fromCentre.x() << "," << fromCentre.y() << " shows " << std::hex << shown;
     platform::HideMainWindowForShot(false);
     EXPECT_TRUE(Shows(OnFace({}), kGreyBackground, shown)) << std::hex << shown;

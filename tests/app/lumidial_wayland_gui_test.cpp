@@ -467,8 +467,8 @@ void LinkTheProgramsData(const QDir& folder)
 
 // Each of the clock's other windows opens as the user opens it, shows on the
 // compositor's output where Qt has it, clear of the clock, and answers a click
-// of the mouse on the seat: an alarm popup, the RSS ticker, the DEMO dialog, and the about
-// dialog from the settings dialog's version page.
+// of the mouse on the seat: an alarm popup, the RSS ticker, the DEMO dialog,
+// and the about dialog from the settings dialog's version page.
 TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
 {
     // The windows sway manages stand below every override-redirect window, the
@@ -526,13 +526,14 @@ TEST_F(WaylandClockTest, TheClocksOtherWindowsShowAndTakeClicks)
                                          }))
         << "the RSS ticker";
 
-    EXPECT_TRUE(WithShownDialog<CGaxDlg>([this] { ASSERT_TRUE(pointer.Click(clock->geometry().center(), Qt::MiddleButton)); },
-                                         [&](CGaxDlg& demo) {
-                                             QPushButton* const ok = ButtonCalled(demo, QStringLiteral("OK"));
-                                             ASSERT_NE(ok, nullptr);
-                                             ExpectShownClearOf(*clock, demo, *ok, QStringLiteral("demo"));
-                                             ExpectAnswered(pointer, *ok, [&] { return demo.IsClosed(); });
-                                         }))
+    EXPECT_TRUE(WithShownDialog<CGaxDlg>(
+        [this] { ASSERT_TRUE(pointer.Click(clock->geometry().center(), Qt::MiddleButton)); },
+        [&](CGaxDlg& demo) {
+            QPushButton* const ok = ButtonCalled(demo, QStringLiteral("OK"));
+            ASSERT_NE(ok, nullptr);
+            ExpectShownClearOf(*clock, demo, *ok, QStringLiteral("demo"));
+            ExpectAnswered(pointer, *ok, [&] { return demo.IsClosed(); });
+        }))
         << "the DEMO dialog";
 
     EXPECT_TRUE(WithShownDialog<CSettingsDialog>(

@@ -273,7 +273,8 @@ TEST_F(TrayStatusNotifierTest, TheHostsLeftClickOpensTheTrayMenuWhereItIsSeen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty(); }, 30000))
         << "the tray icon did not register with the watcher";
     const QPoint pointer(600, 500);
-    ASSERT_TRUE(lmd::test::Xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())}));
+    ASSERT_TRUE(
+        lmd::test::Xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())}));
     const QStringList clock = VisibleWindows({"--class", "LMDClass"});
     ASSERT_EQ(clock.size(), 1);
     const QPoint expected = OnTheSwayDesktop() ? Geometry(clock.first()).center() : pointer;

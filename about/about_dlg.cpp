@@ -1,14 +1,14 @@
 #include "about/about_dlg.h"
 
 #include "about/about_templates.h"
-#include "platform/app_folders.h"
-#include "platform/crt.h"
-#include "platform/desktop.h"
-#include "platform/owned_windows.h"
-#include "platform/paths.h"
-#include "platform/resources.h"
-#include "platform/run_time_files.h"
-#include "platform/ui_scale.h"
+#include "platform/api/app_folders.h"
+#include "platform/api/crt.h"
+#include "platform/desktop/desktop.h"
+#include "platform/x11/owned_windows.h"
+#include "platform/api/paths.h"
+#include "platform/api/resources.h"
+#include "platform/api/run_time_files.h"
+#include "platform/api/ui_scale.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -21,7 +21,7 @@
 #include "about/star_wars_ctrl.h"
 #include "about/tab_ctrl_ssl.h"
 #include "controls/matrix_static.h"
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // The about dialog's templates as data: the dialog itself (200) and its two
 // kinds of page (212: one sunken static over the page; 213: two sunken statics
 // for the LED displays).
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 namespace about {
 

@@ -1,8 +1,8 @@
 #include "about/clouds_ctrl.h"
 
-#include "platform/crt.h"
-#include "platform/dialog.h"
-#include "platform/ui_scale.h"
+#include "platform/api/crt.h"
+#include "platform/api/dialog.h"
+#include "platform/api/ui_scale.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -11,13 +11,13 @@
 // the control has its place; a 50 ms timer composes a frame from then on. A
 // frame reuses its buffers.
 //
-// At the desktop's scale (platform/ui_scale.h) the sky is drawn pixel for
+// At the desktop's scale (platform/api/ui_scale.h) the sky is drawn pixel for
 // pixel at the control's size, the text in its fonts at the scale, and what
 // moves moves by its 96-dpi pixels at the scale (drift, steering, the text's
 // rise and its start below the control), so the picture and its pace keep
 // their 96-dpi proportions.
-#include "platform/surface.h"
-#include "platform/timers.h"
+#include "platform/api/surface.h"
+#include "platform/api/timers.h"
 
 #include <QFont>
 #include <QString>

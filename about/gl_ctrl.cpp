@@ -1,7 +1,7 @@
 #include "about/gl_ctrl.h"
 
-#include "platform/gl.h"
-#include "platform/ui_scale.h"
+#include "platform/api/gl.h"
+#include "platform/api/ui_scale.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>

@@ -17,7 +17,7 @@
 //   FreeGL()           before the context goes: delete every GL object made since
 //                      SetUpGL
 //
-// At the desktop's scale (platform/ui_scale.h) a control draws its scene at
+// At the desktop's scale (platform/api/ui_scale.h) a control draws its scene at
 // its size in device pixels, as sharp as the desktop, or, when the scene costs
 // by the pixel (a full-screen fragment shader) and would lose its frame time
 // at four times the pixels, at its 96-dpi size, scaled up smoothly onto the

@@ -1,7 +1,7 @@
 #include "about/jmatrix_ctrl.h"
 
-#include "platform/crt.h"
-#include "platform/ui_scale.h"
+#include "platform/api/crt.h"
+#include "platform/api/ui_scale.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -15,15 +15,15 @@
 //   3  80 ms from creation on: rain step, redraw
 //   4  10 ms while a group is held: sparkle step, redraw
 // The 10 ms timers fire once a tick of the platform's timers (15.625 ms, see
-// platform/timers.h): a character settles 21 ticks after it first shows.
+// platform/api/timers.h): a character settles 21 ticks after it first shows.
 // The owner creates the control with Create, then appends lines and sets the
 // group end to the line count after each one. A client area without pixels
 // sets up nothing and starts no timer; a grid of fewer than 3 rows lets no
 // rain fall. A hold below 0 counts as 0, and a group that would start on a
 // marker line (two markers in a row, or a marker first) is passed over.
 #include "effects/jmatrix_routine.h"
-#include "platform/surface.h"
-#include "platform/timers.h"
+#include "platform/api/surface.h"
+#include "platform/api/timers.h"
 
 #include <QFrame>
 #include <QPoint>

@@ -3,9 +3,9 @@
 // clang-format on
 #include "about/room_box.h"
 
-#include "platform/app_folders.h"
-#include "platform/paths.h"
-#include "platform/run_time_files.h"
+#include "platform/api/app_folders.h"
+#include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
 
 #include <GL/glu.h>
 #include <algorithm>

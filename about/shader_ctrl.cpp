@@ -5,11 +5,11 @@
 
 #include "about/font_bitmaps.h"
 #include "effects/shader_renderer.h"
-#include "platform/app_folders.h"
-#include "platform/desktop.h"
-#include "platform/dialog.h"
-#include "platform/paths.h"
-#include "platform/ui_scale.h"
+#include "platform/api/app_folders.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/dialog.h"
+#include "platform/api/paths.h"
+#include "platform/api/ui_scale.h"
 
 #include <QMetaObject>
 #include <cstring>

@@ -10,7 +10,7 @@
 // starts at 0 and the timer runs from then on (without it the control never
 // animates). The GL part sets itself up when the control is first shown:
 // shaders from the "shaders" folder beside the executable and textures from the
-// "assets" folder. What fails is told in a message box (platform/desktop.h) and
+// "assets" folder. What fails is told in a message box (platform/desktop/desktop.h) and
 // the control keeps running with what it had; after a failed GLEW start it has
 // no timer and draws nothing.
 //
@@ -26,7 +26,7 @@
 // the 96-dpi ones at the scale.
 #include "about/gl_ctrl.h"
 #include "about/shader_gl.h"
-#include "platform/timers.h"
+#include "platform/api/timers.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 
 #include "effects/geometry/shader_program.h"
 #include "effects/shader_renderer.h"
-#include "platform/run_time_files.h"
+#include "platform/api/run_time_files.h"
 
 #include <QImage>
 #include <array>

@@ -1,6 +1,6 @@
 #include "about/special_fx_ctrl.h"
 
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>

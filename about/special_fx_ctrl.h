@@ -11,12 +11,12 @@
 //
 // At the desktop's scale the owner gives pictures at the scale; the water runs
 // over them pixel for pixel, and the drops' radii are the 96-dpi ones at the
-// scale (platform/ui_scale.h), so a ripple starts as large as the picture
+// scale (platform/api/ui_scale.h), so a ripple starts as large as the picture
 // around it.
 #include "effects/dib_section_lite.h"
 #include "effects/water_routine.h"
-#include "platform/surface.h"
-#include "platform/timers.h"
+#include "platform/api/surface.h"
+#include "platform/api/timers.h"
 
 #include <QImage>
 #include <QWidget>

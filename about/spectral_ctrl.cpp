@@ -4,9 +4,9 @@
 #include "about/spectral_ctrl.h"
 
 #include "effects/geometry/shader_program.h"
-#include "platform/app_folders.h"
-#include "platform/desktop.h"
-#include "platform/paths.h"
+#include "platform/api/app_folders.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/paths.h"
 
 #include <GL/freeglut.h>
 #include <QGuiApplication>

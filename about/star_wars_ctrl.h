@@ -11,13 +11,13 @@
 // 75 ms timer composes a frame; frames reuse their buffers, and each line is
 // drawn once, when it is added.
 //
-// At the desktop's scale (platform/ui_scale.h) the frame is drawn pixel for
+// At the desktop's scale (platform/api/ui_scale.h) the frame is drawn pixel for
 // pixel at the control's size and everything measured in pixels at 96 dpi is
 // taken at the scale: the font, the stars' spread and dots, the rows over
 // which the lines fade in and the scroll step, so the crawl keeps its 96-dpi
 // proportions and pace.
-#include "platform/surface.h"
-#include "platform/timers.h"
+#include "platform/api/surface.h"
+#include "platform/api/timers.h"
 
 #include <QFont>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "about/tab_ctrl_ssl.h"
 
 #include "about/about_templates.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -10,7 +10,7 @@
 //
 // CTabPageSSL: a page built from a dialog template. Enter and Escape inside a
 // page end nothing: a page never closes itself or the dialog around it.
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QPointer>
 #include <QRect>

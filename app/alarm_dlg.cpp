@@ -3,13 +3,13 @@
 #include "app/alarms.h"
 #include "controls/color_edit.h"
 #include "controls/shade_button_vq.h"
-#include "platform/desktop.h"
-#include "platform/language.h"
-#include "platform/messages.h"
-#include "platform/owned_windows.h"
-#include "platform/resources.h"
-#include "platform/session.h"
-#include "platform/ui_scale.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/language.h"
+#include "platform/api/messages.h"
+#include "platform/x11/owned_windows.h"
+#include "platform/api/resources.h"
+#include "platform/desktop/session.h"
+#include "platform/api/ui_scale.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 // tells the clock window what the user chose (WM_ALARM_SNOOZE, WM_ALARM_CLOSED,
 // posted to the main window); the clock window destroys it. Escape does
 // nothing; Enter closes, as the close button does.
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 #include "store/app_settings.h"
 
 #include <QDateTime>

@@ -4,11 +4,11 @@
 #include "app/clock_compositor.h"
 
 #include "effects/effect_codes.h"
-#include "platform/app_folders.h"
-#include "platform/dialog.h"
-#include "platform/paths.h"
-#include "platform/resources.h"
-#include "platform/run_time_files.h"
+#include "platform/api/app_folders.h"
+#include "platform/api/dialog.h"
+#include "platform/api/paths.h"
+#include "platform/api/resources.h"
+#include "platform/api/run_time_files.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

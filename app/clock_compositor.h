@@ -31,7 +31,7 @@
 #include "effects/effect_layer.h"
 #include "effects/geometry/obj_loader.h"
 #include "effects/image_path_list.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 #include "store/app_settings.h"
 
 #include <QBrush>

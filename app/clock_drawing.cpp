@@ -1,7 +1,7 @@
 #include "app/clock_drawing.h"
 
-#include "platform/crt.h"
-#include "platform/hsl.h"
+#include "platform/api/crt.h"
+#include "platform/api/hsl.h"
 
 #include <algorithm>
 #include <cmath>

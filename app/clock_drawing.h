@@ -4,7 +4,7 @@
 // colours of the hands and the external frame, the GDI-style logical spaces the
 // face is drawn in, the readout's texts and places, and the external frame
 // builder.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QImage>
 #include <QPoint>

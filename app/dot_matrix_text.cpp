@@ -1,6 +1,6 @@
 #include "app/dot_matrix_text.h"
 
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 
 CDotMatrixText::CDotMatrixText(int stripId, int glyphWidth, int glyphHeight, int gapX, int gapY, int lines,
                                int charsPerLine)

@@ -8,7 +8,7 @@
 // Draw copies one cell per character with the key colour left out, in the
 // logical units of the space it is given, so the text scales with the clock.
 #include "app/clock_drawing.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QString>
 

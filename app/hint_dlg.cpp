@@ -1,7 +1,7 @@
 #include "app/hint_dlg.h"
 
-#include "platform/resources.h"
-#include "platform/ui_scale.h"
+#include "platform/api/resources.h"
+#include "platform/api/ui_scale.h"
 
 #include <QApplication>
 #include <QCheckBox>

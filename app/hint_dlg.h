@@ -2,7 +2,7 @@
 // CHintDlg: the hint shown when stealth mode is switched on, telling how to
 // switch it off again (from the tray icon's menu, or with Control held over the
 // clock). Its check box asks not to show the hint again in this run.
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QDialog>
 

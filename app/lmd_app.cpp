@@ -2,10 +2,10 @@
 
 #include "app/lumidial.h"
 #include "app/splash_wnd.h"
-#include "platform/app_folders.h"
-#include "platform/gl.h"
-#include "platform/monitors.h"
-#include "platform/resources.h"
+#include "platform/api/app_folders.h"
+#include "platform/api/gl.h"
+#include "platform/api/monitors.h"
+#include "platform/api/resources.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -19,7 +19,7 @@
 //  - the place: a window the window manager put elsewhere than the clock put
 //    it (as it maps, or later) asks for a look where it stands.
 #include "app/window_list.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QPoint>
 #include <functional>

@@ -2,14 +2,14 @@
 
 #include "app/lmd_app.h"
 #include "effects/effect_codes.h"
-#include "platform/desktop.h"
-#include "platform/monitors.h"
-#include "platform/paths.h"
-#include "platform/resources.h"
-#include "platform/screen_capture.h"
-#include "platform/session.h"
-#include "platform/window_region.h"
-#include "platform/x11_window.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/monitors.h"
+#include "platform/api/paths.h"
+#include "platform/api/resources.h"
+#include "platform/desktop/screen_capture.h"
+#include "platform/desktop/session.h"
+#include "platform/x11/window_region.h"
+#include "platform/x11/x11_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // CLumidial: the clock window, a frameless round tool window on the desktop. It
 // owns the clock's picture (a ClockCompositor), the tray icon, the alarm popups
 // and the DEMO dialog. The rest of the program talks to it through the
-// main-window messages (platform/messages.h), its timers and its command ids.
+// main-window messages (platform/api/messages.h), its timers and its command ids.
 //
 // Every 50 ms (timer 1) the window has the compositor compose a frame from the
 // snapshot of the desktop behind it and repaints the part that changed; a frame
@@ -19,15 +19,15 @@
 //   lumidial_settings.cpp  the settings dialog, its revert, top-most and alpha
 //   clock_compositor.*     the picture: surfaces, layers, frames, hands, readout, composition
 //   clock_drawing.*        the dial's arithmetic: rotation, colours, spaces, external frame
-//   platform/x11_window.*  the window's X11 class name, its real place for Qt
+//   platform/x11/x11_window.*  the window's X11 class name, its real place for Qt
 #include "app/alarms.h"
 #include "app/clock_compositor.h"
 #include "app/look_behind.h"
 #include "app/window_list.h"
-#include "platform/messages.h"
-#include "platform/surface.h"
-#include "platform/timers.h"
-#include "platform/window_painter.h"
+#include "platform/api/messages.h"
+#include "platform/api/surface.h"
+#include "platform/api/timers.h"
+#include "platform/x11/window_painter.h"
 #include "rss/rss_tickers.h"
 #include "store/app_settings.h"
 
@@ -281,7 +281,7 @@ private:
     void RequestLeaveTracking();
     void OnMouseLeave();
     void EditRssList();
-    // Writes or removes the login start entry (platform/autostart.h).
+    // Writes or removes the login start entry (platform/desktop/autostart.h).
     void ToggleStartAtLogin();
 
     void SetLayerEffect(ClockCompositor::Layer layer, int& setting, int code);

@@ -5,10 +5,10 @@
 // the snapshot when they change.
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/desktop.h"
-#include "platform/resources.h"
-#include "platform/screen_capture.h"
-#include "platform/x11_window.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/resources.h"
+#include "platform/desktop/screen_capture.h"
+#include "platform/x11/x11_window.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>

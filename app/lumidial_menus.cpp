@@ -5,13 +5,13 @@
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "effects/effect_codes.h"
-#include "platform/app_folders.h"
-#include "platform/autostart.h"
-#include "platform/desktop.h"
-#include "platform/owned_windows.h"
-#include "platform/resources.h"
-#include "platform/session.h"
-#include "platform/window_region.h"
+#include "platform/api/app_folders.h"
+#include "platform/desktop/autostart.h"
+#include "platform/desktop/desktop.h"
+#include "platform/x11/owned_windows.h"
+#include "platform/api/resources.h"
+#include "platform/desktop/session.h"
+#include "platform/x11/window_region.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -214,7 +214,7 @@ void CLumidial::ShowTrayMenu()
     raise();
     platform::RaiseOwnedWindows(*this);
     // The menu takes the keys with the clock's window active; not where the
-    // clock bypasses the window manager (sway's, see platform/session.h): that
+    // clock bypasses the window manager (sway's, see platform/desktop/session.h): that
     // manager gives the X input focus back to the window it had, and the
     // program, no longer active, would close the menu as soon as it showed.
     if (!windowFlags().testFlag(Qt::X11BypassWindowManagerHint))

@@ -4,9 +4,9 @@
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "demos/gax_dlg.h"
-#include "platform/desktop.h"
-#include "platform/owned_windows.h"
-#include "platform/x11_window.h"
+#include "platform/desktop/desktop.h"
+#include "platform/x11/owned_windows.h"
+#include "platform/x11/x11_window.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "about/about_dlg.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/owned_windows.h"
+#include "platform/x11/owned_windows.h"
 #include "settings/page_settings.h"
 #include "settings/prop_page5.h"
 #include "settings/settings_dialog.h"

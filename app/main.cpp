@@ -1,10 +1,10 @@
 // The lumidial program: the clock on the current X display.
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/gl.h"
-#include "platform/language.h"
-#include "platform/loaded_modules.h"
-#include "platform/ui_scale.h"
+#include "platform/api/gl.h"
+#include "platform/api/language.h"
+#include "platform/api/loaded_modules.h"
+#include "platform/api/ui_scale.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "app/splash_wnd.h"
 
-#include "platform/dialog.h"
-#include "platform/resources.h"
-#include "platform/ui_scale.h"
+#include "platform/api/dialog.h"
+#include "platform/api/resources.h"
+#include "platform/api/ui_scale.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // The clock's view of the windows around it: which windows lie under it (the
 // overlap check, which re-captures the desktop when they change) and the
 // diagnostic list of the windows below it.
-#include "platform/window_list.h"
+#include "platform/x11/window_list.h"
 
 #include <QRect>
 #include <QString>

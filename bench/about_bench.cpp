@@ -18,8 +18,8 @@
 #include "about/special_fx_ctrl.h"
 #include "about/spectral_ctrl.h"
 #include "about/star_wars_ctrl.h"
-#include "platform/timers.h"
-#include "platform/ui_scale.h"
+#include "platform/api/timers.h"
+#include "platform/api/ui_scale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,9 +9,9 @@
 #include "bench/support/effect_bench.h"
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/resources.h"
-#include "platform/window_painter.h"
-#include "platform/window_region.h"
+#include "platform/api/resources.h"
+#include "platform/x11/window_painter.h"
+#include "platform/x11/window_region.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -3,8 +3,8 @@
 // screen is watched until they have left and the area has settled, and the
 // window takes them back. Run it on a desktop with a compositing manager
 // (scripts/lib/with-desktop xcompmgr ...) and without one to compare.
-#include "platform/screen_capture.h"
-#include "platform/window_region.h"
+#include "platform/desktop/screen_capture.h"
+#include "platform/x11/window_region.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // overlap check reads every second.
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/window_list.h"
-#include "platform/window_region.h"
+#include "platform/x11/window_list.h"
+#include "platform/x11/window_region.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

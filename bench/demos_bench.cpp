@@ -14,7 +14,7 @@
 #include "demos/core/core.h"
 #include "demos/core/image.h"
 #include "demos/gax_static.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,7 +6,7 @@
 // spawns it cannot serve go to a stream that drops them.
 #include "demos/core/base_app.h"
 #include "demos/fireworks/fireworks.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <QImage>
 #include <QPainter>

@@ -16,7 +16,7 @@
 #include "demos/apps/dragon_curve.h"
 #include "demos/apps/gmoski_mira.h"
 #include "demos/apps/nebulabrot.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_frames.h"
 
 #include <QGuiApplication>

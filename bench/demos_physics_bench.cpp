@@ -8,7 +8,7 @@
 #include "demos/apps/fluid.h"
 #include "demos/apps/snow.h"
 #include "demos/core/base_app.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_runner.h"
 
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 #include "bench/support/effect_bench.h"
 #include "effects/effect_codes.h"
 #include "effects/shader_cube.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

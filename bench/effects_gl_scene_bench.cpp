@@ -6,9 +6,9 @@
 #include "effects/effect_codes.h"
 #include "effects/effect_layer.h"
 #include "effects/geometry/obj_loader.h"
-#include "platform/gl.h"
-#include "platform/paths.h"
-#include "platform/surface.h"
+#include "platform/api/gl.h"
+#include "platform/api/paths.h"
+#include "platform/api/surface.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

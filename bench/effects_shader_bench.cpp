@@ -7,7 +7,7 @@
 // clang-format on
 #include "bench/support/effect_bench.h"
 #include "effects/shader_clock.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

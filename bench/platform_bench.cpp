@@ -1,5 +1,5 @@
 // Platform benchmarks: the profile store on a large INI file.
-#include "platform/ini.h"
+#include "platform/api/ini.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -85,7 +85,7 @@ void BM_IniLoadSave(benchmark::State& state, Notes notes)
     }
     state.SetBytesProcessed(state.iterations() * original.size());
 }
-// Up to just below the settings file's size cap (platform/run_time_files.h),
+// Up to just below the settings file's size cap (platform/api/run_time_files.h),
 // above which the file is not read at all.
 BENCHMARK_CAPTURE(BM_IniLoadSave, ascii, Notes::Ascii)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IniLoadSave, utf8_japanese, Notes::Utf8)

@@ -5,8 +5,8 @@
 // thousands of strips long), that first headline filling the strip. On a
 // desktop at a larger scale the strip, its font and its steps are the ticker
 // window's at that scale.
-#include "platform/dialog.h"
-#include "platform/ui_scale.h"
+#include "platform/api/dialog.h"
+#include "platform/api/ui_scale.h"
 #include "rss/scroll_link.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // the dialog makes them); and switching between pages already made, each
 // painted. Run on a desktop at 96 dpi and at 200 % (Xft.dpi 192, or
 // QT_FONT_DPI=192) to compare the costs at scale 1 and 2.
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_pages.h"
 

@@ -2,7 +2,7 @@
 #
 # The usual layout (GNUInstallDirs): bin/lumidial, its data in share/lumidial
 # (found from the executable as ../share/lumidial, so an unpacked or moved tree
-# works; platform/app_folders.h), the desktop entry, the hicolor icons drawn by
+# works; platform/api/app_folders.h), the desktop entry, the hicolor icons drawn by
 # the asset generator, the AppStream metainfo and the package's documents.
 # Only the program and its data are installed: no tests, benchmarks or tools.
 #

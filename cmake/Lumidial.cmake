@@ -4,7 +4,7 @@ set(LMD_WARNINGS -Wall -Wextra)
 
 # lmd_add_library(<name> SOURCES ... [DEPENDS ...])
 # Builds the static library lmd_<name>; includes are written from the repository
-# root ("platform/ini.h").
+# root ("platform/api/ini.h").
 function(lmd_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -74,7 +74,7 @@ endfunction()
 # One GoogleTest executable (default name lmd_<library>_tests), its tests named
 # "<library>.<Suite>.<Case>" and labelled. gui and gl executables get a main that
 # makes a QApplication on the test display and keeps the GL driver loaded for
-# LeakSanitizer's check at exit (platform/loaded_modules.h); unit executables keep
+# LeakSanitizer's check at exit (platform/api/loaded_modules.h); unit executables keep
 # GoogleTest's main. Every kind fails on a leak of our own. Tests are discovered
 # when ctest runs; listing them needs no display. The tests of a gui or gl
 # executable take turns on the display, unless it is OFFSCREEN: its tests map no
@@ -227,7 +227,7 @@ endfunction()
 # lmd_add_dpi_tests(<executable> <library> FILTER <gtest filter>)
 # The windows that the filter's tests show, once more on desktops at 150 % and
 # 200 % (Xft.dpi 144 and 192; labels gui-dpi144 and gui-dpi192), where they must
-# show at the desktop's scale (platform/ui_scale.h).
+# show at the desktop's scale (platform/api/ui_scale.h).
 function(lmd_add_dpi_tests executable library)
   cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
   lmd_add_desktop_tests(${executable} ${library} FILTER "${ARG_FILTER}" DESKTOPS dpi144 dpi192)

@@ -2,7 +2,7 @@
 
 #include "controls/button_vq.h"
 #include "controls/gdi_draw.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

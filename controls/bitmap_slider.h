@@ -6,7 +6,7 @@
 // is held). The thumb keeps the margins from the edges; the position maps
 // linearly onto the pixels between them.
 //
-// Pictures and margins are at the desktop's scale (platform/ui_scale.h): the
+// Pictures and margins are at the desktop's scale (platform/api/ui_scale.h): the
 // pictures as drawn for it, the thumb's transparent colour taken out before
 // it is resampled; margins are given in pixels at 96 dpi.
 //
@@ -14,7 +14,7 @@
 // the thumb is dragged and the position changes, WM_BITMAPSLIDER_MOVED when the
 // button is released on the slider or a key moved it; each carries the control
 // id and the position.
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "controls/button_vq.h"
 
 #include "controls/gdi_draw.h"
-#include "platform/dialog.h"
-#include "platform/ui_scale.h"
+#include "platform/api/dialog.h"
+#include "platform/api/ui_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>

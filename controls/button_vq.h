@@ -5,12 +5,12 @@
 // always drawn. The picture is shown beside the text (or centred without text)
 // with white as its transparent colour, and embossed while the button is
 // disabled. Pressing shifts picture and text by one pixel right and down.
-// Those distances follow the desktop's scale (platform/ui_scale.h); give it a
+// Those distances follow the desktop's scale (platform/api/ui_scale.h); give it a
 // picture drawn at the scale (LoadScaledBitmap).
 // A button can hold a menu: a click then shows the menu's first popup under
 // the button, and the command chosen there is posted back (MenuCommand).
 #include "controls/tav_menu.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QImage>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // a colour table and pixel rows bottom-up (row 0 is the bottom row), each row
 // padded to a multiple of four bytes. The shade buttons generate their
 // backgrounds into it.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QImage>
 #include <cstdint>

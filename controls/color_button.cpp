@@ -2,8 +2,8 @@
 
 #include "controls/colour_popup.h"
 #include "controls/gdi_draw.h"
-#include "platform/dialog.h"
-#include "platform/ui_scale.h"
+#include "platform/api/dialog.h"
+#include "platform/api/ui_scale.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -10,7 +10,7 @@
 //                             the popup was opened with)
 // Every notification is delivered at once (direct connection) and carries the
 // colour and the button's control id. The arrow, its separator and the edges
-// round the patch are drawn at the desktop's scale (platform/ui_scale.h).
+// round the patch are drawn at the desktop's scale (platform/api/ui_scale.h).
 //
 // The default marker. The popup's default box ("自動" on the settings pages)
 // stands for "no colour of its own": it is reported as CLR_DEFAULT
@@ -18,7 +18,7 @@
 // colour for it. Code that stores the choice into a colour setting must not
 // store the marker as a colour: it stores that setting's own default instead,
 // which ColourOrDefault gives.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "controls/color_edit.h"
 
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QTextOption>
 

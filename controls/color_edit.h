@@ -1,7 +1,7 @@
 #pragma once
 // CColorEdit: a read-only text box with a background and a text colour of its
 // own (initially the button face and black), for the alarm popup's message.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QTextEdit>
 

@@ -2,10 +2,10 @@
 
 #include "controls/color_button.h"
 #include "controls/gdi_draw.h"
-#include "platform/color_dialog.h"
-#include "platform/dialog.h"
-#include "platform/owned_windows.h"
-#include "platform/ui_scale.h"
+#include "platform/api/color_dialog.h"
+#include "platform/api/dialog.h"
+#include "platform/x11/owned_windows.h"
+#include "platform/api/ui_scale.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -6,8 +6,8 @@
 // choice is cancelled (a release outside it, Escape, the application losing
 // activation); it reports to its button through Notify and then closes and
 // deletes itself. Its cells, margins and font are at the desktop's scale
-// (platform/ui_scale.h).
-#include "platform/surface.h"
+// (platform/api/ui_scale.h).
+#include "platform/api/surface.h"
 
 #include <QFont>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "controls/gdi_draw.h"
 
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QPainter>
 #include <algorithm>

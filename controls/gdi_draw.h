@@ -4,7 +4,7 @@
 // button frame, polylines and the dotted focus rectangle. Rectangles follow the
 // Windows convention: right and bottom are exclusive (QRect(left, top, width,
 // height) covers left .. left + width - 1).
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QPoint>
 #include <QRect>

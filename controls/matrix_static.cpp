@@ -1,7 +1,7 @@
 #include "controls/matrix_static.h"
 
-#include "platform/resources.h"
-#include "platform/ui_scale.h"
+#include "platform/api/resources.h"
+#include "platform/api/ui_scale.h"
 
 #include <QPainter>
 #include <cmath>

@@ -10,11 +10,11 @@
 // SetLineCount size it so that its client area holds the cells exactly.
 //
 // Cell sizes are given in pixels at 96 dpi; the control shows them at the
-// desktop's scale (platform/ui_scale.h), from the strip drawn for the scale,
+// desktop's scale (platform/api/ui_scale.h), from the strip drawn for the scale,
 // recoloured before it is resampled (once per colour change), so the three
 // colours are replaced exactly and the dots keep smooth edges in between.
 // Characters outside 32..127 show as blank cells in the background colour.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QFrame>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "controls/static_ex.h"
 
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // once per paint over two CDIBSectionLite buffers captured from the picture;
 // a 30 ms timer repaints it.
 //
-// The picture comes at the desktop's scale (platform/resources.h,
+// The picture comes at the desktop's scale (platform/api/resources.h,
 // LoadScaledBitmap) and the water runs at its size; the mouse's drops are as
 // wide and as high as at 96 dpi times the scale, as the random drops, which
 // follow the picture's width.
@@ -16,8 +16,8 @@
 // control on screen).
 #include "effects/dib_section_lite.h"
 #include "effects/water_routine.h"
-#include "platform/surface.h"
-#include "platform/timers.h"
+#include "platform/api/surface.h"
+#include "platform/api/timers.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "controls/tav_menu.h"
 
 #include "controls/gdi_draw.h"
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

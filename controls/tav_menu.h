@@ -19,9 +19,9 @@
 // NUL-terminated UTF-16 text. A popup's items follow it; MF_END marks the last
 // item of a level. A template that is truncated, nested too deeply or of the
 // extended kind is refused with a reason, and the menu is left as it was.
-#include "platform/messages.h"
-#include "platform/resources.h"
-#include "platform/surface.h"
+#include "platform/api/messages.h"
+#include "platform/api/resources.h"
+#include "platform/api/surface.h"
 
 #include <QByteArrayView>
 #include <QFont>

@@ -2,7 +2,7 @@
 
 #include "demos/gax_static.h"
 #include "demos/key_codes.h"
-#include "platform/messages.h"
+#include "platform/api/messages.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -11,8 +11,8 @@
 // showing the dialog again brings it back. Deleting the dialog deletes a demo
 // that still runs.
 #include "demos/demo_list.h"
-#include "platform/dialog.h"
-#include "platform/timers.h"
+#include "platform/api/dialog.h"
+#include "platform/api/timers.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "demos/gax_static.h"
 
 #include "demos/core/base_app.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 #include <GL/glew.h> // before every other OpenGL header
 // clang-format on
 #include "effects/opengl_routine.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <GL/glu.h>
 

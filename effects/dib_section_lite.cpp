@@ -1,6 +1,6 @@
 #include "effects/dib_section_lite.h"
 
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "effects/dot_grid.h"
 
 #include "effects/pixel_channels.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "effects/effect_layer.h"
 
 #include "effects/image_path_list.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <algorithm>
 

@@ -38,7 +38,7 @@
 #include "effects/shader_renderer3.h"
 #include "effects/slide_show.h"
 #include "effects/water_routine.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,8 +1,8 @@
 #include "effects/fur_strokes.h"
 
 #include "effects/pixel_channels.h"
-#include "platform/crt.h"
-#include "platform/surface.h"
+#include "platform/api/crt.h"
+#include "platform/api/surface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "effects/jmatrix_routine.h"
 
-#include "platform/crt.h"
-#include "platform/dialog.h"
+#include "platform/api/crt.h"
+#include "platform/api/dialog.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -2,7 +2,7 @@
 // Text rain: falling columns of green letters, flickering single letters and a
 // typing display (lines revealed character by character behind a block cursor),
 // laid over the source wherever the text picture is not black.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QFont>
 #include <QString>

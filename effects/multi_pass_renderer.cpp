@@ -3,10 +3,10 @@
 // clang-format on
 #include "effects/multi_pass_renderer.h"
 
-#include "platform/desktop.h"
-#include "platform/messages.h"
-#include "platform/paths.h"
-#include "platform/run_time_files.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/messages.h"
+#include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
 
 #include <QImage>
 #include <algorithm>

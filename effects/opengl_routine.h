@@ -9,8 +9,8 @@
 //   CMetalSurface (metal_surface.cpp) the lens model in silver, sphere-mapped with the source
 // GUI thread only; every call makes the routine's own context current and
 // releases it again.
-#include "platform/gl.h"
-#include "platform/surface.h"
+#include "platform/api/gl.h"
+#include "platform/api/surface.h"
 
 #include <array>
 #include <cstdint>

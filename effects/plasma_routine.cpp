@@ -1,7 +1,7 @@
 #include "effects/plasma_routine.h"
 
 #include "effects/pixel_channels.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <algorithm>
 #include <cmath>

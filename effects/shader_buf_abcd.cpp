@@ -3,7 +3,7 @@
 // clang-format on
 #include "effects/shader_buf_abcd.h"
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 bool CShaderBufABCD::LoadBuffers(const std::string& nameA, const std::string& nameB, const std::string& nameC,
                                  const std::string& nameD)

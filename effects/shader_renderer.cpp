@@ -3,12 +3,12 @@
 // clang-format on
 #include "effects/shader_renderer.h"
 
-#include "platform/app_folders.h"
-#include "platform/desktop.h"
-#include "platform/messages.h"
-#include "platform/paths.h"
-#include "platform/run_time_files.h"
-#include "platform/surface.h"
+#include "platform/api/app_folders.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/messages.h"
+#include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
+#include "platform/api/surface.h"
 
 #include <QImage>
 #include <algorithm>

@@ -10,7 +10,7 @@
 // loading, framebuffers, full-screen quad and read-back (see the protected part).
 //
 // Everything runs on the GUI thread.
-#include "platform/gl.h"
+#include "platform/api/gl.h"
 
 #include <QPoint>
 #include <QRect>

@@ -3,8 +3,8 @@
 // clang-format on
 #include "effects/shader_renderer3.h"
 
-#include "platform/paths.h"
-#include "platform/run_time_files.h"
+#include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
 
 namespace {
 

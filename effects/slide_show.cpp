@@ -1,8 +1,8 @@
 #include "effects/slide_show.h"
 
 #include "effects/image_path_list.h"
-#include "platform/run_time_files.h"
-#include "platform/surface.h"
+#include "platform/api/run_time_files.h"
+#include "platform/api/surface.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "effects/water_routine.h"
 
 #include "effects/pixel_channels.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "rss/csv_file.h"
 
-#include "platform/ini.h"
+#include "platform/api/ini.h"
 
 bool CCsvFile::Open(const QString& path)
 {

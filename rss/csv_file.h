@@ -14,10 +14,10 @@
 //   adds no field, a line without one is one field. At most kMaxFields fields
 //   are taken from a line.
 //
-// The list is read as a run-time file (platform/run_time_files.h): only a
+// The list is read as a run-time file (platform/api/run_time_files.h): only a
 // regular file of at most kMaxFileBytes is read; anything else (missing, a
 // folder, a FIFO, a device, too large) yields no rows.
-#include "platform/run_time_files.h"
+#include "platform/api/run_time_files.h"
 
 #include <QString>
 #include <QStringList>

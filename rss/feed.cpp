@@ -1,7 +1,7 @@
 #include "rss/feed.h"
 
-#include "platform/app_folders.h"
-#include "platform/run_time_files.h"
+#include "platform/api/app_folders.h"
+#include "platform/api/run_time_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -86,7 +86,7 @@ public:
     bool Parse(const QString& path);
 
     // Where downloads go: the user's cache folder, or beside the executable in
-    // portable use (platform/app_folders.h).
+    // portable use (platform/api/app_folders.h).
     static QString DefaultFolder();
 
     CFeedSource m_source;

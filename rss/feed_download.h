@@ -7,7 +7,7 @@
 //
 // A download can be cancelled from any thread through its DownloadCancel: the
 // transfer wakes at once and ends as a failure.
-#include "platform/run_time_files.h"
+#include "platform/api/run_time_files.h"
 
 #include <QString>
 #include <atomic>

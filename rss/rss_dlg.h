@@ -1,7 +1,7 @@
 #pragma once
 // CRssDlg: the RSS ticker, a small shaped window beside the clock that scrolls
 // the item titles of one feed as links. Its feeds come from the feed list
-// "lmd_rss.ini" among the user's files (platform/app_folders.h); its "→" button moves on to the next
+// "lmd_rss.ini" among the user's files (platform/api/app_folders.h); its "→" button moves on to the next
 // feed of the list, and after the last the first comes again.
 //
 // The window lives on the GUI thread; each feed is downloaded and parsed on a
@@ -10,9 +10,9 @@
 // and left column drag it, the small boxes at its top-left corner close and
 // minimise it. On a desktop at a larger scale the skin, the controls' places
 // and fonts, and the parts under the pointer all take their 96-dpi sizes at
-// the scale (platform/ui_scale.h).
-#include "platform/dialog.h"
-#include "platform/monitors.h"
+// the scale (platform/api/ui_scale.h).
+#include "platform/api/dialog.h"
+#include "platform/api/monitors.h"
 #include "rss/contour_bitmap.h"
 #include "rss/csv_file.h"
 #include "rss/feed_loader.h"

@@ -1,6 +1,6 @@
 #include "rss/rss_tickers.h"
 
-#include "platform/owned_windows.h"
+#include "platform/x11/owned_windows.h"
 #include "rss/rss_dlg.h"
 
 #include <algorithm>

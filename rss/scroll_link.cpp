@@ -1,8 +1,8 @@
 #include "rss/scroll_link.h"
 
-#include "platform/desktop.h"
-#include "platform/surface.h"
-#include "platform/ui_scale.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/surface.h"
+#include "platform/api/ui_scale.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

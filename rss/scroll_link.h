@@ -6,7 +6,7 @@
 // its gap and border, in the same proportion, in whole pixels.)
 // The pointer resting on an entry pauses the scroll and paints that entry as
 // a hovered link (bold, underlined, red); a click on it then opens the entry's
-// link in the browser (through platform/desktop.h). Only http and https links
+// link in the browser (through platform/desktop/desktop.h). Only http and https links
 // are opened: a feed cannot make a click start a local file or program.
 //
 // Each entry is a CTextFrame; an entry may be on the strip more than once at a
@@ -18,8 +18,8 @@
 // the copies on the strip, and an entry is laid out once, when a copy of it
 // first comes into view (CTextStrip), and drawn from that layout only where it
 // is in view; the layout goes when its last copy has left.
-#include "platform/dialog.h"
-#include "platform/timers.h"
+#include "platform/api/dialog.h"
+#include "platform/api/timers.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -70,7 +70,7 @@ class CScrollLink : public QWidget
 public:
     static constexpr int TIMER_TICKER = 2025;
     // One pixel a tick: the timer asks for 1 ms and fires once a tick of the
-    // platform's timers (platform/timers.h), 64 pixels a second.
+    // platform's timers (platform/api/timers.h), 64 pixels a second.
     static constexpr int kTickMs = 1;
     static constexpr int kGap = 50;
 

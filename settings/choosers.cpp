@@ -1,8 +1,8 @@
 #include "settings/choosers.h"
 
-#include "platform/color_dialog.h"
-#include "platform/owned_windows.h"
-#include "platform/ui_scale.h"
+#include "platform/api/color_dialog.h"
+#include "platform/x11/owned_windows.h"
+#include "platform/api/ui_scale.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>

@@ -5,7 +5,7 @@
 // the real one (SystemChoosers, Qt's dialogs) unless a test installs another,
 // usually a RecordingChoosers, which records each request and answers it from
 // values the test sets. Call through PageChoosers() on the GUI thread.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QString>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "controls/color_button.h"
 #include "controls/colour_popup.h"
 #include "controls/shade_button_vq.h"
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 
 #include <QCoreApplication>
 #include <utility>

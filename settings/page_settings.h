@@ -3,7 +3,7 @@
 // in place, and two values of the application that they show. The program
 // that runs the settings dialog hands them in for as long as the dialog runs
 // (ScopedPageSettings). The pages change the clock only through the main
-// window's messages (platform/messages.h), sent where the change must show at
+// window's messages (platform/api/messages.h), sent where the change must show at
 // once, posted otherwise.
 //
 // Also here: the fresh record whose values stand for a field's default (what

@@ -1,7 +1,7 @@
 #include "settings/prefs_static.h"
 
-#include "platform/dialog.h"
-#include "platform/ui_scale.h"
+#include "platform/api/dialog.h"
+#include "platform/api/ui_scale.h"
 
 #include <QPainter>
 

@@ -4,8 +4,8 @@
 // at the first paint at the control's size of that moment, with the logo text
 // engraved at its right end; over it the caption of the current page is drawn
 // at the left in the caption colour. Fonts, insets and the engraving's offset
-// are at the desktop's scale (platform/ui_scale.h).
-#include "platform/surface.h"
+// are at the desktop's scale (platform/api/ui_scale.h).
+#include "platform/api/surface.h"
 
 #include <QFont>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "settings/prop_page2.h"
 
 #include "controls/shade_button_vq.h"
-#include "platform/app_folders.h"
-#include "platform/messages.h"
-#include "platform/paths.h"
+#include "platform/api/app_folders.h"
+#include "platform/api/messages.h"
+#include "platform/api/paths.h"
 #include "settings/choosers.h"
 #include "settings/page_settings.h"
 

@@ -1,7 +1,7 @@
 #include "settings/prop_page3.h"
 
 #include "controls/bitmap_slider.h"
-#include "platform/messages.h"
+#include "platform/api/messages.h"
 #include "settings/page_settings.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "controls/color_edit.h"
 #include "controls/section_typing.h"
 #include "controls/shade_button_vq.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "settings/choosers.h"
 #include "settings/page_settings.h"
 

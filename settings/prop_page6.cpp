@@ -1,6 +1,6 @@
 #include "settings/prop_page6.h"
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "settings/host_lookup.h"
 
 #include <QComboBox>

@@ -8,8 +8,8 @@
 // that gets no answer. Only one query runs at a time; the button that starts it
 // cancels it. Every failure ends the query and shows its message in an error
 // box (no owner, caption "Error"); the dialog stays open for another try.
-#include "platform/dialog.h"
-#include "platform/timers.h"
+#include "platform/api/dialog.h"
+#include "platform/api/timers.h"
 #include "settings/time_query.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "controls/color_button.h"
 #include "controls/colour_popup.h"
 #include "controls/shade_button_vq.h"
-#include "platform/messages.h"
+#include "platform/api/messages.h"
 #include "settings/choosers.h"
 #include "settings/page_settings.h"
 

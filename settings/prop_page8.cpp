@@ -3,7 +3,7 @@
 #include "controls/color_button.h"
 #include "controls/colour_popup.h"
 #include "controls/matrix_static.h"
-#include "platform/messages.h"
+#include "platform/api/messages.h"
 #include "settings/page_settings.h"
 
 #include <QCheckBox>

@@ -1,14 +1,14 @@
 #pragma once
 // CPropertyPage: a page of the settings dialog. The page is a child widget laid
-// out from its dialog template (platform/dialog.h); the settings dialog creates
+// out from its dialog template (platform/api/dialog.h); the settings dialog creates
 // it the first time its tree item is selected, places it in the page area and
 // calls OnInitDialog once. Its controls and its members meet through
 // DoDataExchange, run by UpdateData.
 //
 // A page that writes a setting does so at once and tells the clock window with
-// a main-window message (platform/messages.h); whether the change stays is
+// a main-window message (platform/api/messages.h); whether the change stays is
 // decided when the dialog ends (OK saves, anything else reverts).
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "settings/settings_dialog.h"
 
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "settings/prefs_static.h"
 
 #include <QGuiApplication>

@@ -17,8 +17,8 @@
 //   dialog.SetInitialPage(lastIndex);
 //   const int result = dialog.exec();
 //   lastIndex = dialog.InitialPage();
-#include "platform/dialog.h"
-#include "platform/resources.h"
+#include "platform/api/dialog.h"
+#include "platform/api/resources.h"
 #include "settings/property_page.h"
 
 #include <QDialog>
@@ -37,7 +37,7 @@ using ImageList = std::vector<QIcon>;
 
 // An image list cut from a bitmap strip of square images cx pixels wide at 96
 // dpi; pixels of the mask colour are transparent. The images are at the
-// desktop's scale (platform/resources.h, LoadScaledKeyedBitmap). Empty without
+// desktop's scale (platform/api/resources.h, LoadScaledKeyedBitmap). Empty without
 // the bitmap.
 ImageList LoadImageList(const platform::ResourceId& bitmap, int cx, platform::COLORREF mask);
 

@@ -1,8 +1,8 @@
 #include "store/app_settings.h"
 
-#include "platform/crt.h"
-#include "platform/desktop.h"
-#include "platform/paths.h"
+#include "platform/api/crt.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/paths.h"
 #include "store/settings_keys.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 //   SaveAppSettings(AppSettings, iniPath);   // settings OK, exit, session end
 // Each call reads the file afresh, so keys, comments and lines written by hand
 // (UseShaderMojiban among them) survive every save; a save writes the whole file
-// once, atomically (platform/ini.h), and returns false when it could not.
-#include "platform/ini.h"
-#include "platform/surface.h"
+// once, atomically (platform/api/ini.h), and returns false when it could not.
+#include "platform/api/ini.h"
+#include "platform/api/surface.h"
 
 #include <QString>
 #include <vector>

@@ -2,7 +2,7 @@
 // Demo frames for the benchmarks: a demo set up on the 480 by 480 canvas from
 // the same random numbers every time, run frame by frame as the DEMO dialog
 // runs it, with the one GUI application its texts need.
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_frames.h"
 
 #include <QGuiApplication>

@@ -13,7 +13,7 @@
 // benchmark with an error unless a frame over changed source pixels changes
 // the output's pixels.
 #include "effects/effect_layer.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

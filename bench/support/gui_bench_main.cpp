@@ -2,8 +2,8 @@
 // (xcb, no high-DPI scaling, the desktop's scale for the windows) and freeglut,
 // as the clock has them, made before the first benchmark and torn down after
 // the last.
-#include "platform/gl.h"
-#include "platform/ui_scale.h"
+#include "platform/api/gl.h"
+#include "platform/api/ui_scale.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

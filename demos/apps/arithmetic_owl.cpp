@@ -1,7 +1,7 @@
 #include "demos/apps/arithmetic_owl.h"
 
 #include "demos/apps/flow_field.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <cmath>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "demos/apps/lsystem_tree.h"
 
 #include "demos/apps/canvas_fill.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "demos/core/core.h"
 
-#include "platform/crt.h"
-#include "platform/dialog.h"
+#include "platform/api/crt.h"
+#include "platform/api/dialog.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "demos/core/image.h"
 
 #include "demos/core/core.h"
-#include "platform/app_folders.h"
-#include "platform/paths.h"
-#include "platform/run_time_files.h"
+#include "platform/api/app_folders.h"
+#include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "effects/geometry/obj_loader.h"
 
-#include "platform/crt.h"
-#include "platform/run_time_files.h"
+#include "platform/api/crt.h"
+#include "platform/api/run_time_files.h"
 
 #include <array>
 #include <charconv>

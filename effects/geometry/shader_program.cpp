@@ -4,7 +4,7 @@
 #include "effects/geometry/shader_program.h"
 
 #include "effects/shader_renderer.h"
-#include "platform/paths.h"
+#include "platform/api/paths.h"
 
 #include <algorithm>
 #include <iostream>

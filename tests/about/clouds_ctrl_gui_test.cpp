@@ -3,8 +3,8 @@
 // at the desktop's scale.
 #include "about/about_dlg.h"
 #include "about/clouds_ctrl.h"
-#include "platform/crt.h"
-#include "platform/ui_scale.h"
+#include "platform/api/crt.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QTest>

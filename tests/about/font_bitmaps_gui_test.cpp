@@ -1,7 +1,7 @@
 // Glyphs rasterised for glBitmap: rows from the bottom up, the origin on the
 // baseline, one monospaced advance for every character of the clicks' text.
 #include "about/font_bitmaps.h"
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>

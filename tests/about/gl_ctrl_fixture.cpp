@@ -1,6 +1,6 @@
 #include "tests/about/gl_ctrl_fixture.h"
 
-#include "platform/paths.h"
+#include "platform/api/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

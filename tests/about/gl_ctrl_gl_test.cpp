@@ -8,7 +8,7 @@
 #include <GL/glew.h> // before every other OpenGL header
 // clang-format on
 #include "about/gl_ctrl.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "tests/about/gl_ctrl_fixture.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 // Real input for the OpenGL control suites on the display: mouse drags through
 // QTest, wheel steps through the X server, the about dialog opened on a page.
 #include "about/about_dlg.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "tests/about/about_dialog_fixture.h"
 
 #include <QPoint>

@@ -5,8 +5,8 @@
 // revealed staff lines over the rain with its sparkles stepping once a tick.
 #include "about/about_dlg.h"
 #include "about/jmatrix_ctrl.h"
-#include "platform/crt.h"
-#include "platform/timers.h"
+#include "platform/api/crt.h"
+#include "platform/api/timers.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

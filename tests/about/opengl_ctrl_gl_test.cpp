@@ -4,7 +4,7 @@
 // and the wheel's zoom outlives the dialog while the rotation does not.
 #include "about/about_dlg.h"
 #include "about/opengl_ctrl.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "tests/about/gl_ctrl_fixture.h"
 #include "tests/about/gl_input.h"
 #include "tests/support/screens.h"

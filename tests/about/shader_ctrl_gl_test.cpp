@@ -11,10 +11,10 @@
 #include "about/shader_orb_ctrl.h"
 #include "about/shader_protoplasm.h"
 #include "about/shader_root_sanctum.h"
-#include "platform/desktop.h"
-#include "platform/dialog.h"
-#include "platform/paths.h"
-#include "platform/ui_scale.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/dialog.h"
+#include "platform/api/paths.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QCoreApplication>

@@ -13,9 +13,9 @@
 #include "about/shader_orb_ctrl.h"
 #include "about/shader_protoplasm.h"
 #include "about/shader_root_sanctum.h"
-#include "platform/dialog.h"
-#include "platform/gl.h"
-#include "platform/paths.h"
+#include "platform/api/dialog.h"
+#include "platform/api/gl.h"
+#include "platform/api/paths.h"
 #include "tests/support/hostile_files.h"
 
 #include <QFile>

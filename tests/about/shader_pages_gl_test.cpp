@@ -4,7 +4,7 @@
 // reported, the sanctum the dialog keeps never starts, and closing the dialog
 // frees every demo (the leak check at exit sees the rest).
 #include "about/about_dlg.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "tests/about/about_dialog_fixture.h"
 #include "tests/support/screens.h"
 

@@ -3,7 +3,7 @@
 // from the bottom), and a click switches to the second picture on calm water.
 // At the desktop's scale a drop's radius is its 96-dpi one at the scale.
 #include "about/special_fx_ctrl.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QTest>

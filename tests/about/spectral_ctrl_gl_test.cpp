@@ -4,7 +4,7 @@
 // empty control, and the Control key's model reaches the control.
 #include "about/about_dlg.h"
 #include "about/spectral_ctrl.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "tests/about/gl_ctrl_fixture.h"
 #include "tests/about/gl_input.h"
 #include "tests/support/screens.h"

@@ -4,7 +4,7 @@
 // dots grow and the text rises by their 96-dpi pixels at the scale.
 #include "about/about_dlg.h"
 #include "about/star_wars_ctrl.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QFontMetrics>

@@ -5,9 +5,9 @@
 #include "app/alarms.h"
 #include "controls/color_edit.h"
 #include "controls/shade_button_vq.h"
-#include "platform/desktop.h"
-#include "platform/messages.h"
-#include "platform/ui_scale.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/messages.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/screens.h"
 #include "tests/support/window_scale.h"
 

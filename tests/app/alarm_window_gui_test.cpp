@@ -5,9 +5,9 @@
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "controls/shade_button_vq.h"
-#include "platform/desktop.h"
-#include "platform/messages.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/messages.h"
+#include "platform/api/paths.h"
 #include "tests/app/clock_window_fixture.h"
 
 #include <QApplication>

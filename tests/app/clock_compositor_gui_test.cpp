@@ -4,7 +4,7 @@
 // (A display is needed for fonts only; nothing is shown.)
 #include "app/clock_compositor.h"
 #include "effects/effect_codes.h"
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 #include "tests/app/clock_screen_fixture.h"
 
 #include <cmath>

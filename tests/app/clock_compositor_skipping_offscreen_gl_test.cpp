@@ -8,8 +8,8 @@
 #include "app/clock_compositor.h"
 #include "effects/effect_codes.h"
 #include "effects/shader_renderer.h"
-#include "platform/crt.h"
-#include "platform/paths.h"
+#include "platform/api/crt.h"
+#include "platform/api/paths.h"
 
 #include <QFile>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // (no display, no QtTest) does not.
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/paths.h"
-#include "platform/screen_capture.h"
+#include "platform/api/paths.h"
+#include "platform/desktop/screen_capture.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,10 +6,10 @@
 // Header only: the gui suite includes it, the unit suite (no display) does not.
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/messages.h"
-#include "platform/paths.h"
-#include "platform/screen_capture.h"
-#include "platform/x11_window.h"
+#include "platform/api/messages.h"
+#include "platform/api/paths.h"
+#include "platform/desktop/screen_capture.h"
+#include "platform/x11/x11_window.h"
 #include "tests/support/window_shape.h"
 #include "tests/support/xdotool.h"
 

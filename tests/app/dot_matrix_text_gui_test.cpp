@@ -1,6 +1,6 @@
 // The dot-matrix drawer with the real glyph strips (embedded resources).
 #include "app/dot_matrix_text.h"
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 #include "tests/app/lmd_app_fixture.h"
 
-#include "platform/ini.h"
+#include "platform/api/ini.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,8 +3,8 @@
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
 #include "app/splash_wnd.h"
-#include "platform/paths.h"
-#include "platform/run_time_files.h"
+#include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
 #include "tests/app/lmd_app_fixture.h"
 
 #include <QDialog>

@@ -9,7 +9,7 @@
 // under it end, whatever happened to the looks on the way.
 #include "app/hint_dlg.h"
 #include "app/lumidial.h"
-#include "platform/screen_capture.h"
+#include "platform/desktop/screen_capture.h"
 #include "tests/app/clock_screen_fixture.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/foreign_window.h"

@@ -4,8 +4,8 @@
 #include "app/lumidial.h"
 #include "effects/effect_codes.h"
 #include "effects/effect_layer.h"
-#include "platform/desktop.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/paths.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/effects/contact_sheet.h"
 

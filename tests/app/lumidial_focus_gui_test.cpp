@@ -8,8 +8,8 @@
 // choice as the query ends may depend on the timing.
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/paths.h"
-#include "platform/x11_window.h"
+#include "platform/api/paths.h"
+#include "platform/x11/x11_window.h"
 #include "settings/prop_page5.h"
 #include "settings/prop_page6.h"
 #include "settings/property_page.h"

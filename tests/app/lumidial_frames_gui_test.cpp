@@ -1,5 +1,5 @@
 // The built-in frames and the external frame built from an image file.
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 #include "tests/app/clock_screen_fixture.h"
 
 #include <QDir>

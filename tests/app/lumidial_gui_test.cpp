@@ -1,9 +1,9 @@
 #include "app/lmd_app.h"
 #include "app/lumidial.h"
-#include "platform/desktop.h"
-#include "platform/ini.h"
-#include "platform/paths.h"
-#include "platform/screen_capture.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/ini.h"
+#include "platform/api/paths.h"
+#include "platform/desktop/screen_capture.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/screens.h"
 

@@ -3,8 +3,8 @@
 // delivery): the drag with its scrolled snapshot, the short click, zoom by wheel
 // and keys, and the watch over the windows under the clock.
 #include "app/lumidial.h"
-#include "platform/screen_capture.h"
-#include "platform/window_list.h"
+#include "platform/desktop/screen_capture.h"
+#include "platform/x11/window_list.h"
 #include "tests/app/clock_window_fixture.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Error boxes that the effects raise while the clock paints: shown once the
 // paint has returned, with the clock drawing on behind them.
-#include "platform/screen_capture.h"
+#include "platform/desktop/screen_capture.h"
 #include "tests/app/clock_screen_fixture.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"

@@ -5,7 +5,7 @@
 // elsewhere than it asked), the face shows the desktop where the clock stands.
 // (Run on the monitor test displays; on a single screen only its middle.)
 #include "app/lumidial.h"
-#include "platform/x11_window.h"
+#include "platform/x11/x11_window.h"
 #include "tests/app/clock_window_fixture.h"
 #include "tests/support/monitor_spots.h"
 #include "tests/support/screens.h"

@@ -1,6 +1,6 @@
 // The clock's picture with the dial, date and frame shaders (the default
 // settings), read back from the screen of the test display.
-#include "platform/screen_capture.h"
+#include "platform/desktop/screen_capture.h"
 #include "tests/app/clock_screen_fixture.h"
 #include "tests/support/screens.h"
 

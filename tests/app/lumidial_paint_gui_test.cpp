@@ -1,6 +1,6 @@
 // The clock's picture on the test display with the GDI dial: frame, hands,
 // readout and day number over a plain desktop, read back from the screen.
-#include "platform/screen_capture.h"
+#include "platform/desktop/screen_capture.h"
 #include "tests/app/clock_screen_fixture.h"
 #include "tests/support/screens.h"
 

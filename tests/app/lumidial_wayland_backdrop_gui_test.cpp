@@ -6,9 +6,9 @@
 // goes into the window's pixels once; while the backdrop takes a screenshot the
 // clock shows no pixels. Seen as the compositor shows the screen (grim).
 #include "tests/app/clock_window_fixture.h"
-#include "platform/session.h"
-#include "platform/unreadable_screen.h"
-#include "platform/x11_window.h"
+#include "platform/desktop/session.h"
+#include "platform/desktop/unreadable_screen.h"
+#include "platform/x11/x11_window.h"
 #include "tests/support/wayland_screen.h"
 
 #include <QCoreApplication>

@@ -26,7 +26,7 @@
 #include "tests/app/lmd_app_fixture.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"
-#include "platform/session.h"
+#include "platform/desktop/session.h"
 #include "tests/support/foreign_window.h"
 #include "tests/support/seat_input.h"
 #include "tests/support/wayland_screen.h"

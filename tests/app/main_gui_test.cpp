@@ -2,7 +2,7 @@
 // (a signal, the exit command, the display going away) and whatever is open at
 // the time, it ends at once with every setting saved, once.
 #include "app/alarm_dlg.h"
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 #include "tests/app/lmd_app_fixture.h"
 #include "tests/support/framing_window_manager.h"
 #include "tests/support/hostile_files.h"

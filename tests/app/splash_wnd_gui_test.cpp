@@ -1,8 +1,8 @@
 // The start-up splash on the test display: placement, texts, the fade and a click.
 #include "app/splash_wnd.h"
-#include "platform/dialog.h"
-#include "platform/resources.h"
-#include "platform/ui_scale.h"
+#include "platform/api/dialog.h"
+#include "platform/api/resources.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/screens.h"
 #include "tests/support/window_scale.h"
 

@@ -1,7 +1,7 @@
 // The bitmap slider set up as the zoom slider: the pictures 300 to 303, range
 // 50 to 600, margins 2, 3, 2, 0; driven with real mouse and key events.
 #include "controls/bitmap_slider.h"
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 #include "tests/support/screens.h"
 
 #include <QTest>

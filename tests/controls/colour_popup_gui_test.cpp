@@ -2,7 +2,7 @@
 // their order, placement near the screen's bottom, tooltips, drawing.
 #include "controls/color_button.h"
 #include "controls/colour_popup.h"
-#include "platform/dialog.h"
+#include "platform/api/dialog.h"
 #include "tests/support/color_dialog_input.h"
 #include "tests/support/screens.h"
 #include "tests/support/shown_windows.h"

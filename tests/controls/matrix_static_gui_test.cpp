@@ -1,7 +1,7 @@
 // The LED display on the test display: cells copied from the recoloured glyph
 // strip, line wrapping and cutting, and characters outside the strip.
 #include "controls/matrix_static.h"
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

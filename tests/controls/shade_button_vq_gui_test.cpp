@@ -1,8 +1,8 @@
 // The owner-drawn buttons, drawn for real and read back with QWidget::grab.
 #include "controls/button_vq.h"
 #include "controls/shade_button_vq.h"
-#include "platform/crt.h"
-#include "platform/dialog.h"
+#include "platform/api/crt.h"
+#include "platform/api/dialog.h"
 #include "tests/controls/pixels_fixture.h"
 #include "tests/support/screens.h"
 

@@ -2,7 +2,7 @@
 // is, drops fall by themselves on every thirtieth tick of the shared counter,
 // and the mouse drops where it is (in field rows counted from the bottom).
 #include "controls/static_ex.h"
-#include "platform/timers.h"
+#include "platform/api/timers.h"
 #include "tests/support/screens.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // that never leaves the canvas, attraction to the press point and the burst on
 // release.
 #include "demos/apps/bouncy_circles.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // 480 by 480 picture.
 #include "demos/core/base_app.h"
 #include "demos/core/core.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/canvas_fixture.h"
 
 #include <QPainter>

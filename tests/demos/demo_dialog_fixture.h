@@ -6,7 +6,7 @@
 #include "demos/core/base_app.h"
 #include "demos/demo_list.h"
 #include "demos/gax_dlg.h"
-#include "platform/messages.h"
+#include "platform/api/messages.h"
 
 #include <QApplication>
 #include <QMouseEvent>

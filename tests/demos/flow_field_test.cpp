@@ -2,7 +2,7 @@
 // coefficients and factors where it is plain, restarts and reseeding.
 #include "demos/apps/ancient_machine.h"
 #include "demos/apps/arithmetic_owl.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_frames.h"
 
 #include <ctime>

@@ -2,7 +2,7 @@
 // paused, and the rotation symmetry of an aligned mandala once its petals went
 // round: with one spin ratio n the traces repeat after a turn of 2 pi / (n - 1).
 #include "demos/apps/flowers_mandalas.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_frames.h"
 #include "tests/support/screens.h"
 

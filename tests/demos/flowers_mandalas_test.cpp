@@ -1,7 +1,7 @@
 // Flower mandalas: the petals' geometry and ranges after set-up, the common
 // spin ratio when aligned, petals in phase, pause and a new mandala.
 #include "demos/apps/flowers_mandalas.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // nothing, 'r' clears the fluid while the particles coast to a halt, the slots
 // wrap, and the keys switch the views.
 #include "demos/apps/fluid.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_runner.h"
 
 #include <gtest/gtest.h>

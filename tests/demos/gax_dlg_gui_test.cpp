@@ -3,7 +3,7 @@
 // xdotool), and the ways it closes.
 #include "demos/gax_dlg.h"
 #include "demos/gax_static.h"
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "tests/controls/pixels_fixture.h"
 #include "tests/demos/canvas_fixture.h"
 #include "tests/demos/demo_dialog_fixture.h"

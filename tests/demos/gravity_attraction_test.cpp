@@ -1,7 +1,7 @@
 // Gravity attraction: the inverse-square pull and its limits against closed
 // forms, the box that wraps, particle 0 that nothing pulls, and black holes.
 #include "demos/apps/gravity_attraction.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Images and textures of the demos: loading from the assets folder, pixels
 // shared between copies, and where they land on the 480 by 480 canvas.
 #include "demos/core/image.h"
-#include "platform/paths.h"
+#include "platform/api/paths.h"
 #include "tests/demos/canvas_fixture.h"
 #include "tests/support/hostile_files.h"
 

@@ -4,7 +4,7 @@
 #include "demos/apps/buddhabrot.h"
 #include "demos/apps/nebulabrot.h"
 #include "demos/apps/orbit.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_frames.h"
 #include "tests/demos/canvas_fixture.h"
 

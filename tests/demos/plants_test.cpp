@@ -4,7 +4,7 @@
 // count its length thresholds give.
 #include "demos/apps/barnsley_fern.h"
 #include "demos/apps/lsystem_tree.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <algorithm>
 #include <cmath>

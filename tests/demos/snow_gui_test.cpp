@@ -4,7 +4,7 @@
 #include "demos/apps/snow.h"
 #include "physics/common/settings.h"
 #include "physics/dynamics/body.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/app_runner.h"
 #include "tests/demos/canvas_fixture.h"
 #include "tests/support/screens.h"

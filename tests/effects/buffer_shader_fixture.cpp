@@ -3,7 +3,7 @@
 // clang-format on
 #include "tests/effects/buffer_shader_fixture.h"
 
-#include "platform/paths.h"
+#include "platform/api/paths.h"
 
 #include <QDir>
 #include <QFile>

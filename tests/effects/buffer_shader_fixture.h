@@ -3,8 +3,8 @@
 // buffer texture, a program folder of the test's own, and a desktop double that
 // lets a test act while a message box is "open".
 #include "effects/multi_pass_renderer.h"
-#include "platform/desktop.h"
-#include "platform/gl.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/gl.h"
 #include "tests/effects/shader_gl_fixture.h"
 
 #include <QImage>

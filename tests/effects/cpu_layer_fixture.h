@@ -3,7 +3,7 @@
 // is a Surface of the layer's size, pixels are read back from the layer's output
 // by buffer row (bottom-up) or device row (top-down).
 #include "effects/effect_layer.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <cstdint>
 #include <functional>

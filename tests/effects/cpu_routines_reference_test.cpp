@@ -10,8 +10,8 @@
 #include "effects/pixel_channels.h"
 #include "effects/plasma_routine.h"
 #include "effects/water_routine.h"
-#include "platform/crt.h"
-#include "platform/surface.h"
+#include "platform/api/crt.h"
+#include "platform/api/surface.h"
 
 #include <algorithm>
 #include <cmath>

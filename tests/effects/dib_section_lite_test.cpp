@@ -1,5 +1,5 @@
 #include "effects/dib_section_lite.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 #include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>

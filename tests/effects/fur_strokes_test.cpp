@@ -1,6 +1,6 @@
 #include "effects/fur_strokes.h"
-#include "platform/crt.h"
-#include "platform/surface.h"
+#include "platform/api/crt.h"
+#include "platform/api/surface.h"
 
 #include <QRect>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // all through real layers: build/screens/hidden-effects.png.
 #include "effects/effect_codes.h"
 #include "effects/effect_layer.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 #include "tests/effects/buffer_shader_fixture.h"
 #include "tests/effects/contact_sheet.h"
 #include "tests/effects/picture_metrics.h"

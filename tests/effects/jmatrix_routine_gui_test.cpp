@@ -1,6 +1,6 @@
 #include "cpu_layer_fixture.h"
 #include "effects/jmatrix_routine.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <gtest/gtest.h>
 

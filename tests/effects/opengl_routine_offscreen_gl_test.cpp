@@ -7,8 +7,8 @@
 #include "effects/effect_layer.h"
 #include "effects/geometry/obj_loader.h"
 #include "effects/opengl_routine.h"
-#include "platform/crt.h"
-#include "platform/paths.h"
+#include "platform/api/crt.h"
+#include "platform/api/paths.h"
 #include "tests/support/screens.h"
 
 #include <QFont>

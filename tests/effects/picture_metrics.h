@@ -1,7 +1,7 @@
 #pragma once
 // Measures of rendered pictures for the effect tests: how far two frames differ
 // and whether a picture has anything in it.
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 namespace lmd::test {
 

@@ -4,7 +4,7 @@
 #include <GL/glew.h> // before every other OpenGL header
 // clang-format on
 #include "effects/shader_buf_ab.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 #include "tests/effects/buffer_shader_fixture.h"
 #include "tests/effects/shader_gl_fixture.h"
 

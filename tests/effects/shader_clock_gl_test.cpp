@@ -3,8 +3,8 @@
 #include <GL/glew.h> // before every other OpenGL header
 // clang-format on
 #include "effects/shader_clock.h"
-#include "platform/paths.h"
-#include "platform/surface.h"
+#include "platform/api/paths.h"
+#include "platform/api/surface.h"
 #include "tests/effects/shader_gl_fixture.h"
 #include "tests/support/screens.h"
 

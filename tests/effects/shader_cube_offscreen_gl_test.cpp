@@ -7,8 +7,8 @@
 // clang-format on
 #include "effects/shader_cube.h"
 #include "effects/shader_old_watch.h"
-#include "platform/paths.h"
-#include "platform/surface.h"
+#include "platform/api/paths.h"
+#include "platform/api/surface.h"
 #include "tests/effects/buffer_shader_fixture.h"
 #include "tests/effects/shader_gl_fixture.h"
 #include "tests/support/hostile_files.h"

@@ -3,8 +3,8 @@
 // clang-format on
 #include "tests/effects/shader_gl_fixture.h"
 
-#include "platform/messages.h"
-#include "platform/paths.h"
+#include "platform/api/messages.h"
+#include "platform/api/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // posted error texts, shader and texture files written beside the test program
 // for one test, and access to a renderer's GL state.
 #include "effects/shader_renderer.h"
-#include "platform/surface.h"
+#include "platform/api/surface.h"
 
 #include <QObject>
 #include <QString>

@@ -2,8 +2,8 @@
 #include <GL/glew.h> // before every other OpenGL header
 // clang-format on
 #include "effects/shader_renderer.h"
-#include "platform/surface.h"
-#include "platform/paths.h"
+#include "platform/api/surface.h"
+#include "platform/api/paths.h"
 #include "tests/effects/shader_gl_fixture.h"
 #include "tests/support/hostile_files.h"
 

@@ -1,12 +1,12 @@
 // The ticker window on the test display, with its feeds served by a loopback
 // HTTP server: the feed list, the next button's rotation, failures, a hanging
 // server, several tickers, closing, minimising and the window's shape.
-#include "platform/desktop.h"
-#include "platform/paths.h"
-#include "platform/resources.h"
-#include "platform/ui_scale.h"
-#include "platform/window_list.h"
-#include "platform/x11_window.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/paths.h"
+#include "platform/api/resources.h"
+#include "platform/api/ui_scale.h"
+#include "platform/x11/window_list.h"
+#include "platform/x11/x11_window.h"
 #include "rss/hover_button.h"
 #include "rss/rss_dlg.h"
 #include "rss/rss_tickers.h"

@@ -1,6 +1,6 @@
 // The ticker window's arithmetic: its hit zones, its place beside the clock,
 // the shape its skin gives it, and the artwork it is drawn from.
-#include "platform/resources.h"
+#include "platform/api/resources.h"
 #include "rss/contour_bitmap.h"
 #include "rss/rss_dlg.h"
 

@@ -3,9 +3,9 @@
 // link; a headline thousands of strips long is drawn as it would be whole, yet
 // a paint hands the paint engine only what is in view; the pace of one pixel a
 // tick.
-#include "platform/desktop.h"
-#include "platform/dialog.h"
-#include "platform/ui_scale.h"
+#include "platform/desktop/desktop.h"
+#include "platform/api/dialog.h"
+#include "platform/api/ui_scale.h"
 #include "rss/scroll_link.h"
 #include "tests/rss/qt_test_helpers.h"
 #include "tests/support/screens.h"

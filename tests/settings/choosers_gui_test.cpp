@@ -1,6 +1,6 @@
 // Qt's file and folder choosers as the settings pages open them, on the test
 // display at the desktop's scale: their size, texts, fonts and icons.
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "settings/choosers.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"

@@ -1,7 +1,7 @@
 // The frame page "フレーム" on the test display, with a recording main window
 // and recording choosers: the frame list and what it enables and posts, the
 // external picture's file chooser, the gradation and the frame switch.
-#include "platform/paths.h"
+#include "platform/api/paths.h"
 #include "settings/choosers.h"
 #include "settings/prop_page2.h"
 #include "tests/settings/settings_fixture.h"

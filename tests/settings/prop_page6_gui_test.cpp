@@ -2,7 +2,7 @@
 // loopback interface. No test sends anything beyond this machine: host names
 // are answered by a table (settings/host_lookup.h), the presets' own hosts
 // never resolve.
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "settings/host_lookup.h"
 #include "settings/prop_page6.h"
 #include "tests/controls/pixels_fixture.h"

@@ -1,8 +1,8 @@
 // The dial page "文字盤2" on the test display, with a recording main window:
 // the enable rules of its controls, the colour choices and the LED preview.
 #include "controls/matrix_static.h"
-#include "platform/dialog.h"
-#include "platform/resources.h"
+#include "platform/api/dialog.h"
+#include "platform/api/resources.h"
 #include "settings/prop_page8.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/screens.h"

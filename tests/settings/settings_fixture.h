@@ -5,7 +5,7 @@
 // popup). Header only: the gui suites include it.
 #include "controls/color_button.h"
 #include "controls/colour_popup.h"
-#include "platform/messages.h"
+#include "platform/api/messages.h"
 #include "settings/page_settings.h"
 #include "settings/settings_dialog.h"
 #include "tests/support/shown_windows.h"

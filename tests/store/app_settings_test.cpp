@@ -1,6 +1,6 @@
 #include "store/app_settings.h"
-#include "platform/app_folders.h"
-#include "platform/desktop.h"
+#include "platform/api/app_folders.h"
+#include "platform/desktop/desktop.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
-// A user at the colour dialog (platform/color_dialog.h) on the test display:
+// A user at the colour dialog (platform/api/color_dialog.h) on the test display:
 // real clicks and drags through the X server, keys and typing on its window,
 // and the steps run inside the modal run that opens it. Header only: the gui
 // suites of platform, controls and settings include it.
-#include "platform/color_dialog.h"
+#include "platform/api/color_dialog.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/xdotool.h"
 

@@ -2,10 +2,10 @@
 // display (xcb, no high-DPI scaling, the windows at the desktop's scale, as the
 // clock itself runs), then GoogleTest.
 // Listing the tests (ctest's discovery) needs no display, so it makes none.
-#include "platform/gl.h"
-#include "platform/language.h"
-#include "platform/loaded_modules.h"
-#include "platform/ui_scale.h"
+#include "platform/api/gl.h"
+#include "platform/api/language.h"
+#include "platform/api/loaded_modules.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/seat_input.h"
 
 #include <QApplication>

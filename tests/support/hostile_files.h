@@ -4,7 +4,7 @@
 // link to /dev/zero (endless), a folder, and a file one byte over the cap of
 // its kind (sparse, so it costs no disk). Loader tests drive each loader with
 // all four in one table and expect its failure or fallback at once.
-#include "platform/run_time_files.h"
+#include "platform/api/run_time_files.h"
 
 #include <QByteArray>
 #include <QFile>

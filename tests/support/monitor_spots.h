@@ -5,7 +5,7 @@
 // above it; and windows painted with a pattern of the desktop's coordinates
 // that cover a place on every monitor it meets (a window each, so that no
 // window manager keeping windows on one monitor moves them).
-#include "platform/x11_window.h"
+#include "platform/x11/x11_window.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "tests/support/shown_windows.h"
 
-#include "platform/window_list.h"
-#include "platform/x11_window.h"
+#include "platform/x11/window_list.h"
+#include "platform/x11/x11_window.h"
 #include "tests/support/xdotool.h"
 
 #include <QEvent>

@@ -4,7 +4,7 @@
 // has open: the runs are modal to their owner only, so Qt knows no modal
 // widget), where one stands in the stacking order, and which ones the real
 // presses of the mouse button reached.
-#include "platform/x11_window.h"
+#include "platform/x11/x11_window.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "tests/support/window_scale.h"
 
-#include "platform/ui_scale.h"
+#include "platform/api/ui_scale.h"
 #include "tests/support/screens.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // Checks that a shown window is drawn at the desktop's scale
-// (platform/ui_scale.h), for the window tests that run on the test desktops at
+// (platform/api/ui_scale.h), for the window tests that run on the test desktops at
 // 96, 144 and 192 dpi (lmd_add_dpi_tests):
 //   - SizeAtScale: the window's size is its 96-dpi size times the scale;
 //   - TextFitProblems: every text of its labels, buttons, check boxes, radio

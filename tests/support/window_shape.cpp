@@ -1,6 +1,6 @@
 #include "tests/support/window_shape.h"
 
-#include "platform/x11_window.h"
+#include "platform/x11/x11_window.h"
 
 #include <QGuiApplication>
 #include <QWidget>

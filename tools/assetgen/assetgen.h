@@ -4,7 +4,7 @@
 // LMD_ASSET_GENERATOR; the function draws its pictures and hands them to an
 // Output, which places them:
 //   - embedded resources (bitmaps, icons, cursors, other data), compiled into
-//     lmd_resources and loaded through platform/resources.h by name or number;
+//     lmd_resources and loaded through platform/api/resources.h by name or number;
 //   - run-time data files beside the executable (assets/, _misc/).
 // Everything must be deterministic: the same program draws the same bytes.
 #include <QByteArray>

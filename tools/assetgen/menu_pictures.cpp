@@ -267,7 +267,7 @@ LMD_ASSET_GENERATOR(menu_pictures)
     menu("MENU_END", Power);
     menu("MENU_LOCK", Padlock);
     // The hint with the menu in Japanese, and the same in English for the
-    // program in English (platform/resources.h: NAME_EN).
+    // program in English (platform/api/resources.h: NAME_EN).
     const auto trayMenu = [&out](const char* name, const TrayMenuItems& items) {
         out.ScaledBitmap(name, [items](qreal scale) {
             return HintPicture(

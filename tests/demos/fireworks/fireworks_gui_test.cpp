@@ -5,7 +5,7 @@
 #include "demos/fireworks/fireworks.h"
 #include "demos/gax_dlg.h"
 #include "demos/gax_static.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/canvas_fixture.h"
 #include "tests/demos/demo_dialog_fixture.h"
 #include "tests/support/screens.h"

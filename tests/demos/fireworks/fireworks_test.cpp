@@ -2,7 +2,7 @@
 // the first frame's gradient, and seeded runs whose launches, trails and bursts
 // come at the frames the rocket's lifetime gives.
 #include "demos/fireworks/fireworks.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 #include "tests/demos/canvas_fixture.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 // them, and displayers and actions that record what they are given.
 #include "demos/core/base_app.h"
 #include "demos/fireworks/actor.h"
-#include "platform/crt.h"
+#include "platform/api/crt.h"
 
 #include <gtest/gtest.h>
 #include <memory>

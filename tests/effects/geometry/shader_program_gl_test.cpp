@@ -4,7 +4,7 @@
 #include <GL/glew.h> // before every other OpenGL header
 // clang-format on
 #include "effects/geometry/shader_program.h"
-#include "platform/gl.h"
+#include "platform/api/gl.h"
 #include "tests/effects/geometry/cerr_capture.h"
 
 #include <QTemporaryDir>

@@ -1,0 +1,55 @@
+#include "platform/desktop/unreadable_screen.h"
+
+#include "platform/desktop/desktop_backdrop.h"
+#include "platform/api/messages.h"
+#include "platform/x11/window_painter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kBackdropName = "lmd-desktop-backdrop";
+// The shortest time between two refreshes that captures ask for. A new picture
+// makes the clock capture again, which must not ask for one more at once.
+constexpr qint64 kRefreshAfterMs = 5000;
+
+DesktopBackdrop& TheBackdrop()
+{
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (auto* const found = application->findChild<DesktopBackdrop*>(QString::fromLatin1(kBackdropName),
+                                                                       Qt::FindDirectChildrenOnly))
+        return *found;
+    auto* const backdrop = new DesktopBackdrop(BackdropSession::Current(), application); // the application's child
+    backdrop->setObjectName(QString::fromLatin1(kBackdropName));
+    backdrop->SetShotHook(HideMainWindowForShot);
+    QObject::connect(backdrop, &DesktopBackdrop::PictureChanged, backdrop,
+                     [] { PostAppMessage(WM_RECAPTURE_BACKGROUND); });
+    return *backdrop;
+}
+
+} // namespace
+
+void HideMainWindowForShot(bool pixelsAway)
+{
+    if (auto* const window = qobject_cast<QWidget*>(MainWindow()))
+        SetPixelsHidden(*window, pixelsAway);
+}
+
+Surface CaptureUnreadableScreen(const QRect& area)
+{
+    if (!QCoreApplication::instance())
+        return Surface(area.width(), area.height());
+    DesktopBackdrop& backdrop = TheBackdrop();
+    static QElapsedTimer s_sinceRefresh;
+    if (!s_sinceRefresh.isValid() || s_sinceRefresh.elapsed() >= kRefreshAfterMs) {
+        s_sinceRefresh.start();
+        backdrop.Refresh();
+    }
+    return backdrop.Picture(area);
+}
+
+} // namespace platform

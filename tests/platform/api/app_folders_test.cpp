@@ -1,0 +1,234 @@
+#include "platform/api/app_folders.h"
+
+#include "platform/desktop/autostart.h"
+#include "platform/api/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using platform::AppFolders;
+using platform::FindAppFolders;
+using platform::FolderEnvironment;
+
+// Lays out files and folders under a root: a name ending in '/' is a folder,
+// any other a file holding its own name.
+void Lay(const QString& root, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QString path = root + u'/' + name;
+        if (name.endsWith(u'/')) {
+            ASSERT_TRUE(QDir().mkpath(path)) << name.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(name.toUtf8());
+    }
+}
+
+QString Expand(const QString& text, const QString& root)
+{
+    QString expanded = text;
+    return expanded.replace(QStringLiteral("<root>"), root);
+}
+
+// Every layout the program may run from, with the user's folders set or not.
+TEST(AppFoldersTest, LayoutsTable)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList layout;
+        QString exeDir, xdgConfig, xdgCache;
+        QString data;
+        bool portable;
+        QString settings, feedList, downloads, autostart;
+    };
+    const QStringList buildTree = {"build/bin/lumidial", "build/bin/shaders/", "build/bin/lmd_rss.ini"};
+    const QStringList installed = {"usr/bin/lumidial", "usr/share/lumidial/shaders/",
+                                   "usr/share/lumidial/lmd_rss.ini"};
+    const Case cases[] = {
+        {"build tree, no settings beside it", buildTree, "<root>/build/bin", "", "", "<root>/build/bin", false,
+         "<root>/home/.config/lumidial/LMD.ini", "<root>/home/.config/lumidial/lmd_rss.ini",
+         "<root>/home/.cache/lumidial", "<root>/home/.config/autostart/lumidial.desktop"},
+        {"build tree, LMD.ini beside it", buildTree + QStringList{"build/bin/LMD.ini"}, "<root>/build/bin", "", "",
+         "<root>/build/bin", true, "<root>/build/bin/LMD.ini", "<root>/build/bin/lmd_rss.ini", "<root>/build/bin",
+         "<root>/home/.config/autostart/lumidial.desktop"},
+        {"LMD_test.ini wins over LMD.ini", buildTree + QStringList{"build/bin/LMD.ini", "build/bin/LMD_test.ini"},
+         "<root>/build/bin", "/cfg", "/cache", "<root>/build/bin", true, "<root>/build/bin/LMD_test.ini",
+         "<root>/build/bin/lmd_rss.ini", "<root>/build/bin", "/cfg/autostart/lumidial.desktop"},
+        {"installed tree", installed, "<root>/usr/bin", "", "", "<root>/usr/share/lumidial", false,
+         "<root>/home/.config/lumidial/LMD.ini", "<root>/home/.config/lumidial/lmd_rss.ini",
+         "<root>/home/.cache/lumidial", "<root>/home/.config/autostart/lumidial.desktop"},
+        {"installed tree moved elsewhere",
+         {"opt/moved/bin/lumidial", "opt/moved/share/lumidial/shaders/"},
+         "<root>/opt/moved/bin", "", "", "<root>/opt/moved/share/lumidial", false,
+         "<root>/home/.config/lumidial/LMD.ini", "<root>/home/.config/lumidial/lmd_rss.ini",
+         "<root>/home/.cache/lumidial", "<root>/home/.config/autostart/lumidial.desktop"},
+        {"a share folder without data does not count",
+         {"usr/bin/lumidial", "usr/share/lumidial/"},
+         "<root>/usr/bin", "", "", "<root>/usr/bin", false, "<root>/home/.config/lumidial/LMD.ini",
+         "<root>/home/.config/lumidial/lmd_rss.ini", "<root>/home/.cache/lumidial",
+         "<root>/home/.config/autostart/lumidial.desktop"},
+        {"installed, XDG folders set", installed, "<root>/usr/bin", "<root>/cfg/", "<root>/cache/./x",
+         "<root>/usr/share/lumidial", false, "<root>/cfg/lumidial/LMD.ini", "<root>/cfg/lumidial/lmd_rss.ini",
+         "<root>/cache/x/lumidial", "<root>/cfg/autostart/lumidial.desktop"},
+        {"relative XDG folders are ignored", installed, "<root>/usr/bin", "cfg", "./cache",
+         "<root>/usr/share/lumidial", false, "<root>/home/.config/lumidial/LMD.ini",
+         "<root>/home/.config/lumidial/lmd_rss.ini", "<root>/home/.cache/lumidial",
+         "<root>/home/.config/autostart/lumidial.desktop"},
+        {"installed with an LMD.ini beside the executable: portable",
+         installed + QStringList{"usr/bin/LMD.ini"}, "<root>/usr/bin", "", "", "<root>/usr/share/lumidial", true,
+         "<root>/usr/bin/LMD.ini", "<root>/usr/bin/lmd_rss.ini", "<root>/usr/bin",
+         "<root>/home/.config/autostart/lumidial.desktop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = QDir::cleanPath(dir.path());
+        Lay(root, c.layout);
+        const AppFolders folders = FindAppFolders(
+            {Expand(c.exeDir, root), root + "/home", Expand(c.xdgConfig, root), Expand(c.xdgCache, root)});
+        EXPECT_EQ(folders.data, Expand(c.data, root));
+        EXPECT_EQ(folders.portable, c.portable);
+        EXPECT_EQ(folders.settingsFile, Expand(c.settings, root));
+        EXPECT_EQ(folders.feedList, Expand(c.feedList, root));
+        EXPECT_EQ(folders.defaultFeedList, Expand(c.data, root) + "/lmd_rss.ini");
+        EXPECT_EQ(folders.downloads, Expand(c.downloads, root));
+        EXPECT_EQ(folders.autostartFile, Expand(c.autostart, root));
+        // Asking creates nothing.
+        EXPECT_FALSE(QFileInfo::exists(root + "/home"));
+    }
+}
+
+// An installed tree in a temporary folder, run with the user's folders in it.
+class InstalledTreeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = QDir::cleanPath(dir_.path());
+        Lay(root_, {"usr/bin/", "usr/share/lumidial/shaders/"});
+        platform::paths::SetExeDirOverride(root_ + "/usr/bin");
+        config_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root_ + "/config"));
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_CONFIG_HOME", config_);
+        platform::paths::SetExeDirOverride({});
+    }
+    QByteArray Read(const QString& name) const
+    {
+        QFile file(root_ + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void Write(const QString& name, const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(root_ + u'/' + name).path()));
+        QFile file(root_ + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+    QString root_;
+    QByteArray config_;
+};
+
+TEST_F(InstalledTreeTest, DataComeFromTheShareFolder)
+{
+    EXPECT_EQ(platform::DataDir(), root_ + "/usr/share/lumidial");
+    EXPECT_EQ(platform::InDataDir("shaders\\x.frag"), root_ + "/usr/share/lumidial/shaders/x.frag");
+}
+
+// The user's list is copied once from the program's own, byte for byte, and
+// then left as the user made it; without either there is none.
+TEST_F(InstalledTreeTest, FeedListIsCopiedFromTheDefaultOnFirstUse)
+{
+    EXPECT_EQ(platform::PrepareFeedList(), QString()); // no default, no user list
+    EXPECT_FALSE(QFileInfo::exists(root_ + "/config/lumidial"));
+
+    const QByteArray original = "タイトル,https://example.org/rss\r\n";
+    Write("usr/share/lumidial/lmd_rss.ini", original);
+    const QString list = root_ + "/config/lumidial/lmd_rss.ini";
+    EXPECT_EQ(platform::PrepareFeedList(), list);
+    EXPECT_EQ(Read("config/lumidial/lmd_rss.ini"), original);
+
+    Write("config/lumidial/lmd_rss.ini", "mine,file:///x\n");
+    EXPECT_EQ(platform::PrepareFeedList(), list);
+    EXPECT_EQ(Read("config/lumidial/lmd_rss.ini"), "mine,file:///x\n");
+    EXPECT_EQ(Read("usr/share/lumidial/lmd_rss.ini"), original);
+}
+
+TEST_F(InstalledTreeTest, FeedListThatCannotBeCopiedIsNone)
+{
+    Write("usr/share/lumidial/lmd_rss.ini", "a,b\n");
+    Write("config", "a file where the folder should be");
+    EXPECT_EQ(platform::PrepareFeedList(), QString());
+}
+
+// The login start entry appears and goes; it names the executable it was given.
+TEST_F(InstalledTreeTest, StartAtLoginWritesAndRemovesTheEntry)
+{
+    const QString entry = root_ + "/config/autostart/lumidial.desktop";
+    EXPECT_FALSE(platform::StartsAtLogin());
+    EXPECT_TRUE(platform::RemoveStartAtLogin()); // nothing to remove
+    ASSERT_TRUE(platform::WriteStartAtLogin(root_ + "/usr/bin/lumidial"));
+    EXPECT_TRUE(platform::StartsAtLogin());
+    EXPECT_EQ(Read("config/autostart/lumidial.desktop"), platform::AutostartEntry(root_ + "/usr/bin/lumidial"));
+    ASSERT_TRUE(platform::RemoveStartAtLogin());
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_FALSE(platform::StartsAtLogin());
+
+    Write("config/autostart/lumidial.desktop/inside", "a folder that cannot go");
+    EXPECT_FALSE(platform::RemoveStartAtLogin());
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_FALSE(platform::WriteStartAtLogin(root_ + "/usr/bin/lumidial"));
+}
+
+// The Exec value keeps every path runnable as it is: quoted where the desktop
+// entry rules reserve a character, '%' doubled, the value's '\' escaped.
+TEST(AutostartTest, ExecTable)
+{
+    struct Case
+    {
+        QString executable;
+        std::optional<QString> exec;
+    };
+    const Case cases[] = {
+        {"/usr/bin/lumidial", "/usr/bin/lumidial"},
+        {"/opt/時計/bin/lumidial", "/opt/時計/bin/lumidial"},
+        {"/home/me/my clock/lumidial", "\"/home/me/my clock/lumidial\""},
+        {"/a/100%/lumidial", "/a/100%%/lumidial"},
+        {"/a/it's/lumidial", "\"/a/it's/lumidial\""},
+        {"/a/$HOME/lumidial", "\"/a/\\\\$HOME/lumidial\""},
+        {"/a/\"q\"/lumidial", "\"/a/\\\\\"q\\\\\"/lumidial\""},
+        {"/a/back\\slash", "\"/a/back\\\\\\\\slash\""},
+        {"/a/`cmd`", "\"/a/\\\\`cmd\\\\`\""},
+        {"/a/100% sure", "\"/a/100%% sure\""},
+        {"/a/new\nline", std::nullopt},
+        {"/a/tab\there", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.executable.toStdString());
+        EXPECT_EQ(platform::AutostartExec(c.executable), c.exec);
+        const std::optional<QByteArray> entry = platform::AutostartEntry(c.executable);
+        ASSERT_EQ(entry.has_value(), c.exec.has_value());
+        if (entry) {
+            EXPECT_TRUE(entry->contains("\nExec=" + c.exec->toUtf8() + "\n"));
+        }
+    }
+}
+
+} // namespace

@@ -2,9 +2,11 @@
 
 #include "platform/api/ini.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -80,6 +82,28 @@ SaveCounter::~SaveCounter()
 }
 
 int SaveCounter::Take()
+{
+    const int saves = pending_ + Read();
+    pending_ = 0;
+    return saves;
+}
+
+bool SaveCounter::WaitForSave(int timeoutMs)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    pollfd events{fd_, POLLIN, 0};
+    while (pending_ == 0 && fd_ >= 0) {
+        const qint64 left = timeoutMs - waiting.elapsed();
+        if (left <= 0)
+            break;
+        if (::poll(&events, 1, static_cast<int>(left)) > 0)
+            pending_ += Read();
+    }
+    return pending_ > 0;
+}
+
+int SaveCounter::Read()
 {
     int saves = 0;
     alignas(inotify_event) char buffer[4096];

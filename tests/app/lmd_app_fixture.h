@@ -53,10 +53,17 @@ public:
 
     // The saves since the last call.
     int Take();
+    // Waits, blocking, until a save has been made since the last Take (at most
+    // timeoutMs); whether one has. It returns as soon as the file is in place.
+    bool WaitForSave(int timeoutMs);
 
 private:
+    // The saves the events that have come tell of.
+    int Read();
+
     QByteArray name_;
     int fd_ = -1;
+    int pending_ = 0; // saves read by WaitForSave, not taken yet
 };
 
 } // namespace lmd::test

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 #include <unistd.h>
 #include <utility>
@@ -68,6 +69,14 @@ void PortalScreenshot::Start()
          << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
     // A second early: file systems stamp files with a coarser clock.
     m_askedAt = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QTimer::singleShot(kPortalQuestionMs, this, [this] {
+        if (!m_ended)
+            qWarning(
+                "Lumidial: the desktop portal has not answered in %d s. Where it asks the user first, an "
+                "answer given this late may be lost (GNOME's portal keeps none, and asks again at the next "
+                "start); the request stays open.",
+                kPortalQuestionMs / 1000);
+    });
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();

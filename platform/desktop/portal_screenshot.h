@@ -6,11 +6,18 @@
 //
 // The request waits for its answer as long as it takes: a portal may ask the
 // user first (GNOME's shows "Allow Applications to Take Screenshots?" and
-// keeps the answer for later runs), and only an answer to a request still
-// open is kept. So it is never closed nor given up here; a call whose reply
-// does not come in D-Bus's time is waited on still. It ends when the portal
-// answers, or when the object goes (with the program: the portal then closes
-// the request itself, as it does for every client that leaves the bus).
+// keeps the answer for later runs), and its answer comes to the request that
+// asked. So it is never closed nor given up here; a call whose reply does not
+// come in D-Bus's time is waited on still. It ends when the portal answers,
+// or when the object goes (with the program: the portal then closes the
+// request itself, as it does for every client that leaves the bus; GNOME's
+// question stays up, and an answer to it still counts for later runs).
+//
+// GNOME's portal (xdg-desktop-portal 1.16) waits for the user's answer only
+// kPortalQuestionMs, D-Bus's default limit for a call: an answer given later
+// is neither kept nor sent, though the question stays on screen, and the next
+// start asks again. A request still open then says so on the standard error
+// stream, once.
 //
 // Done is emitted exactly once, by the event loop (never from within Start):
 // with the picture the portal's "uri" names (a local file, read through the
@@ -20,8 +27,8 @@
 // The portal's file is removed once it has been read when the portal made it
 // for this request: a regular file of our own, written since the request went
 // out (GNOME's portal saves every screenshot as a new file in the user's
-// Pictures folder, which the clock's refreshes would fill). Any other file it
-// names is left where it is.
+// Pictures folder, or the home folder, which the clock's refreshes would
+// fill). Any other file it names is left where it is.
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QImage>
@@ -30,6 +37,8 @@
 #include <QVariantMap>
 
 namespace platform {
+
+inline constexpr int kPortalQuestionMs = 25000;
 
 class PortalScreenshot : public QObject
 {

@@ -37,6 +37,8 @@ QRgb Grey(QRgb colour)
 }
 // The picture the portal grants: one colour over the whole desktop.
 constexpr QRgb kPortalColour = 0xE0C020;
+// How long the user reads the portal's question before the answer.
+constexpr int kUserReadsMs = 6000;
 
 class WaylandPortalProgramTest : public ::testing::Test
 {
@@ -113,7 +115,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    lmd::test::PrivateBus bus;
+    lmd::test::PrivateBus bus{lmd::test::PrivateBus::Services::None};
     FakeScreenshotPortal portal{bus.Address(), FakeScreenshotPortal::Permission::Ask};
     QProcess program;
 };
@@ -132,10 +134,20 @@ TEST_F(WaylandPortalProgramTest, TheWallpaperUntilTheUserAllowsThePortal)
                 << "the portal was not asked: " << ProgramState(program);
             EXPECT_TRUE(FaceShows(Grey(lmd::test::kSessionBackground), shown))
                 << "the face shows " << std::hex << shown << " while the question waits";
+            // The user reads the question a while, longer than the time
+            // between two of the clock's refreshes.
+            QTest::qWait(kUserReadsMs);
             EXPECT_EQ(portal.Waiting(), 1);
             portal.Answer(FakeScreenshotPortal::kAllow);
         }
         EXPECT_TRUE(FaceShows(Grey(kPortalColour), shown)) << "the face shows " << std::hex << shown;
+        if (run == 1) {
+            // The new picture makes the face capture again, which asks for
+            // no screenshot more (GNOME's flashes the screen): the question's
+            // and the one asked for again after the answer.
+            QTest::qWait(2000);
+            EXPECT_EQ(portal.calls, 2);
+        }
         EXPECT_EQ(portal.asked, 1);
         EXPECT_TRUE(EndsAtOnce()) << ProgramState(program);
     }

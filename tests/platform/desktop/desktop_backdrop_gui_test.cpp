@@ -137,7 +137,7 @@ protected:
             10000);
     }
 
-    lmd::test::PrivateBus m_bus;
+    lmd::test::PrivateBus m_bus{lmd::test::PrivateBus::Services::None};
     QTemporaryDir m_dir;
     std::unique_ptr<FakeScreenshotPortal> m_portal;
     int m_firstAnswerMs = kAnswerMs;

@@ -72,17 +72,6 @@ protected:
         }
     }
 
-    void StartProgram()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(folder.path());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(folder.filePath("lumidial"), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
-    }
-
     // Whether the compositor comes to show `expected` at the face's centre;
     // `shown` is what it showed last.
     static bool FaceShows(QRgb expected, QRgb& shown)
@@ -127,7 +116,7 @@ TEST_F(WaylandPortalProgramTest, TheWallpaperUntilTheUserAllowsThePortal)
 {
     for (const int run : {1, 2}) {
         SCOPED_TRACE(run == 1 ? "the first start" : "the next start");
-        StartProgram();
+        ASSERT_TRUE(lmd::test::StartOnBus(program, folder.path(), bus.Address()));
         QRgb shown = 0;
         if (run == 1) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return portal.Waiting() == 1; }, 30000))
@@ -157,7 +146,7 @@ TEST_F(WaylandPortalProgramTest, TheWallpaperUntilTheUserAllowsThePortal)
 // as the program leaves the bus.
 TEST_F(WaylandPortalProgramTest, AnEndIsNotHeldUpByTheQuestion)
 {
-    StartProgram();
+    ASSERT_TRUE(lmd::test::StartOnBus(program, folder.path(), bus.Address()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal.Waiting() == 1; }, 30000))
         << "the portal was not asked: " << ProgramState(program);
     EXPECT_TRUE(EndsAtOnce()) << ProgramState(program);

@@ -138,7 +138,7 @@ void FakeScreenshotPortal::OnNameOwnerChanged(const QString& name, const QString
 {
     if (!newOwner.isEmpty())
         return;
-    // The client left the bus: its requests go, with the questions they asked.
+    // The client left the bus: its requests go.
     QStringList gone;
     for (const Question& question : m_questions) {
         if (question.client == name)

@@ -10,7 +10,8 @@
 //
 // Each request is a Request object of its own on the bus (with its Close
 // method), and is dropped when its client leaves the bus, as the real portal
-// does.
+// does; an answer to its question still counts for later requests then, as
+// GNOME's question stays on screen.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -64,7 +65,6 @@ public:
     // The user's answer to the question of every request that waits for one.
     void Answer(uint response);
 
-    Permission KeptPermission() const { return m_permission; }
     // Screenshot calls, the questions asked (one for each request that waited), the
     // requests that wait now, the Responses sent, the requests their client closed.
     int calls = 0;

@@ -40,7 +40,9 @@ private:
     void Start(const QString& program);
     void Signal(int signal);
 
-    PrivateBus m_bus;
+    // No service is started for a name nobody owns: the servers ask for some
+    // (a portal, say) and go on without them, as they would on any machine.
+    PrivateBus m_bus{PrivateBus::Services::None};
     QTemporaryDir m_runtime;
     QTemporaryDir m_config;
     QProcessEnvironment m_environment;

@@ -4,6 +4,7 @@
 #include "app/splash_wnd.h"
 #include "platform/api/app_folders.h"
 #include "platform/api/gl.h"
+#include "platform/api/language.h"
 #include "platform/api/monitors.h"
 #include "platform/api/resources.h"
 
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
-#include <clocale>
 
 CLMDApp theApp;
 
@@ -28,8 +28,8 @@ std::unique_ptr<CLumidial> CLMDApp::InitInstance()
 {
     m_bQuitting = false;
     m_strEndReason.clear();
-    // Day names and other C-library texts in Japanese, as the clock was made for.
-    std::setlocale(LC_ALL, "ja_JP.UTF-8");
+    // The C library's texts (system error messages) in the program's language.
+    platform::SetCLibraryLocale(platform::CurrentLanguage());
     QApplication::setWindowIcon(platform::LoadIcon("LMD_ICON_1"));
     // The program lives exactly as long as its main window (see Quit).
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>AppFolders</name>
+    <message>
+        <source>ホームフォルダーが設定されていません (HOME)。</source>
+        <translation>No home folder is set (HOME).</translation>
+    </message>
+    <message>
+        <source>ホームフォルダー %1 がありません。</source>
+        <translation>The home folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>フォルダー %1 を作れません (%2)。</source>
+        <translation>The folder %1 cannot be made (%2).</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>アプリ名</source>
@@ -147,6 +162,25 @@
     <message>
         <source>オートクラスタ</source>
         <translation>Auto Cluster</translation>
+    </message>
+</context>
+<context>
+    <name>CLMDApp</name>
+    <message>
+        <source>設定ファイル %1 を使えません。%2
+
+時計は既定の設定で動きます。この実行では設定を保存せず、ファイルには手を触れません。</source>
+        <translation>The settings file %1 cannot be used. %2
+
+The clock runs with its default settings. It saves nothing in this run and leaves the file as it is.</translation>
+    </message>
+    <message>
+        <source>設定を %1 に保存できませんでした。%2
+
+この実行で変えた設定はまだ保存されていません。ファイルは元のままです。</source>
+        <translation>The settings could not be saved to %1. %2
+
+The changes made in this run are not saved yet; the file is as it was.</translation>
     </message>
 </context>
 <context>
@@ -765,6 +799,28 @@ Front: %4     </translation>
     <message>
         <source>外部シェーダー</source>
         <translation>External Shader</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>ファイルに書き込めません (%1)。</source>
+        <translation>The file cannot be written (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>RunTimeFiles</name>
+    <message>
+        <source>通常のファイルではありません。</source>
+        <translation>It is not a regular file.</translation>
+    </message>
+    <message>
+        <source>%1 バイトを超えています。</source>
+        <translation>It is larger than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません (%1)。</source>
+        <translation>The file cannot be read (%1).</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,14 @@
 #include "platform/api/app_folders.h"
-
-#include "platform/desktop/autostart.h"
 #include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
+#include "platform/desktop/autostart.h"
+#include "tests/support/permissions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -107,6 +109,124 @@ TEST(AppFoldersTest, LayoutsTable)
         // Asking creates nothing.
         EXPECT_FALSE(QFileInfo::exists(root + "/home"));
     }
+}
+
+// A home folder that the settings would lie in and that is not there is told,
+// and the paths never lie relative to the working folder. With an absolute
+// XDG_CONFIG_HOME, or portable use, the settings need no home.
+TEST(AppFoldersTest, AMissingHomeFolderIsTold)
+{
+    struct Case
+    {
+        const char* what;
+        QString home, xdgConfig;
+        QStringList layout;
+        QString settings;
+        QStringList missingHolds; // texts the reason holds; empty: nothing missing
+    };
+    const QStringList installed = {"usr/bin/lumidial", "usr/share/lumidial/shaders/", "home/"};
+    const Case cases[] = {
+        {"a home folder", "<root>/home", "", installed, "<root>/home/.config/lumidial/LMD.ini", {}},
+        {"no HOME", "", "", installed, "/.config/lumidial/LMD.ini", {"HOME"}},
+        {"a relative HOME", "rel/home", "", installed, "/.config/lumidial/LMD.ini", {"rel/home"}},
+        {"a HOME that does not exist",
+         "<root>/gone",
+         "",
+         installed,
+         "<root>/gone/.config/lumidial/LMD.ini",
+         {"<root>/gone"}},
+        {"a HOME that is a file",
+         "<root>/file",
+         "",
+         installed + QStringList{"file"},
+         "<root>/file/.config/lumidial/LMD.ini",
+         {"<root>/file"}},
+        {"no HOME, but an absolute XDG_CONFIG_HOME",
+         "",
+         "<root>/cfg",
+         installed,
+         "<root>/cfg/lumidial/LMD.ini",
+         {}},
+        {"no HOME, in portable use",
+         "",
+         "",
+         installed + QStringList{"usr/bin/LMD.ini"},
+         "<root>/usr/bin/LMD.ini",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = QDir::cleanPath(dir.path());
+        Lay(root, c.layout);
+        const AppFolders folders =
+            FindAppFolders({root + "/usr/bin", Expand(c.home, root), Expand(c.xdgConfig, root), {}});
+        EXPECT_EQ(folders.settingsFile, Expand(c.settings, root));
+        EXPECT_EQ(folders.homeMissing.isEmpty(), c.missingHolds.isEmpty())
+            << folders.homeMissing.toStdString();
+        for (const QString& text : c.missingHolds)
+            EXPECT_TRUE(folders.homeMissing.contains(Expand(text, root)))
+                << folders.homeMissing.toStdString();
+        for (const QString& path :
+             {folders.settingsFile, folders.feedList, folders.downloads, folders.autostartFile})
+            EXPECT_TRUE(path.startsWith(u'/')) << path.toStdString();
+    }
+}
+
+// Whether the folder of a file can be had, found out without making anything;
+// and why making it failed.
+TEST(AppFoldersTest, WhyAFolderCannotBeMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir::cleanPath(dir.path());
+    Lay(root, {"there/", "file", "readonly/", "closed/"});
+    ASSERT_TRUE(QFile::setPermissions(root + "/readonly", QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(root + "/closed", {}));
+    struct Case
+    {
+        const char* file;
+        const char* folder; // the folder the reason names; empty: the folder can be had
+        int error;
+    };
+    const Case cases[] = {
+        {"there/LMD.ini", "", 0},
+        {"new/LMD.ini", "", 0},
+        {"new/deeper/still/LMD.ini", "", 0},
+        {"readonly/LMD.ini", "", 0}, // there: whether it takes the file is for the save to find
+        {"file/LMD.ini", "file", ENOTDIR},
+        {"file/below/LMD.ini", "file/below", ENOTDIR},
+        {"readonly/new/LMD.ini", "readonly/new", EACCES},
+        {"closed/new/LMD.ini", "closed/new", EACCES},
+    };
+    {
+        const lmd::test::PermissionsBind bind;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const QString why = platform::WhyNoFolderFor(root + u'/' + c.file);
+            if (c.error == 0) {
+                EXPECT_EQ(why, QString());
+                continue;
+            }
+            EXPECT_TRUE(why.contains(root + u'/' + c.folder + u' ')) << why.toStdString();
+            EXPECT_TRUE(why.contains(platform::SystemErrorText(c.error))) << why.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(root + "/new")) << "asking makes nothing";
+
+        QString why;
+        EXPECT_FALSE(platform::MakeFolderFor(root + "/readonly/new/LMD.ini", why));
+        EXPECT_TRUE(why.contains(platform::SystemErrorText(EACCES))) << why.toStdString();
+    }
+    QString why;
+    EXPECT_FALSE(platform::MakeFolderFor(root + "/file/below/LMD.ini", why));
+    EXPECT_TRUE(why.contains(root + "/file/below") && why.contains(platform::SystemErrorText(ENOTDIR)))
+        << why.toStdString();
+    EXPECT_TRUE(platform::MakeFolderFor(root + "/new/deeper/LMD.ini", why));
+    EXPECT_EQ(why, QString());
+    EXPECT_TRUE(QFileInfo(root + "/new/deeper").isDir());
+    QFile::setPermissions(root + "/closed", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(root + "/readonly", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // An installed tree in a temporary folder, run with the user's folders in it.

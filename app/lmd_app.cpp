@@ -196,10 +196,10 @@ void CLMDApp::ReportUnusableSettingsFile(CLumidial& mainWindow) const
     const QString& why = m_settingsFile.unusable;
     qWarning("Lumidial: the settings file %s cannot be used. %s", qPrintable(m_settingsFile.path),
              qPrintable(why));
-    const QString text =
-        QCoreApplication::translate("CLMDApp", "設定ファイル %1 を使えません。%2\n\n"
-                                               "時計は既定の設定で動きます。"
-                                               "この実行では設定を保存せず、ファイルには手を触れません。");
+    const QString text = QCoreApplication::translate(
+        "CLMDApp", "設定ファイル %1 を使えません。%2\n\n"
+                   "時計は既定の設定で動きます。"
+                   "次に起動するまで設定は保存せず、ファイルにも手を触れません。");
     platform::OpenMessageBox(mainWindow, text.arg(m_settingsFile.path, why), m_strTitle,
                              platform::MB_OK | platform::MB_ICONWARNING, {});
 }
@@ -211,10 +211,9 @@ void CLMDApp::ReportSettingsNotSaved(const QString& why) const
     // Once the clock is going, a box would go with it at once.
     if (!m_bRunning || m_bQuitting || !m_pMainWnd)
         return;
-    const QString text =
-        QCoreApplication::translate("CLMDApp", "設定を %1 に保存できませんでした。%2\n\n"
-                                               "この実行で変えた設定はまだ保存されていません。"
-                                               "ファイルは元のままです。");
+    const QString text = QCoreApplication::translate("CLMDApp", "設定を %1 に保存できませんでした。%2\n\n"
+                                                                "起動してから変えた設定は保存されていません。"
+                                                                "ファイルは元のままです。");
     platform::OpenMessageBox(*m_pMainWnd, text.arg(m_settingsFile.path, why), m_strTitle,
                              platform::MB_OK | platform::MB_ICONWARNING, {});
 }

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>フォルダー %1 を作れません (%2)。</source>
-        <translation>The folder %1 cannot be made (%2).</translation>
+        <translation>Could not create the folder %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -169,18 +169,18 @@
     <message>
         <source>設定ファイル %1 を使えません。%2
 
-時計は既定の設定で動きます。この実行では設定を保存せず、ファイルには手を触れません。</source>
-        <translation>The settings file %1 cannot be used. %2
+時計は既定の設定で動きます。次に起動するまで設定は保存せず、ファイルにも手を触れません。</source>
+        <translation>Could not use the settings file %1. %2
 
-The clock runs with its default settings. It saves nothing in this run and leaves the file as it is.</translation>
+Lumidial is running with its default settings. It will not save any settings until it is started again, and it will leave the file as it is.</translation>
     </message>
     <message>
         <source>設定を %1 に保存できませんでした。%2
 
-この実行で変えた設定はまだ保存されていません。ファイルは元のままです。</source>
-        <translation>The settings could not be saved to %1. %2
+起動してから変えた設定は保存されていません。ファイルは元のままです。</source>
+        <translation>Could not save the settings to %1. %2
 
-The changes made in this run are not saved yet; the file is as it was.</translation>
+The changes made since Lumidial started have not been saved; the file is unchanged.</translation>
     </message>
 </context>
 <context>
@@ -647,7 +647,7 @@ Front layer: %4     </translation>
     </message>
     <message>
         <source>外部イメージ(BMP,PNG,JPEG)</source>
-        <translation>Image file (BMP, PNG, JPEG)</translation>
+        <translation>Image file (BMP,&#xa0;PNG,&#xa0;JPEG)</translation>
     </message>
     <message>
         <source>グラデーションを付ける</source>
@@ -805,7 +805,7 @@ Front layer: %4     </translation>
     <name>IniFile</name>
     <message>
         <source>ファイルに書き込めません (%1)。</source>
-        <translation>The file cannot be written (%1).</translation>
+        <translation>Could not write the file (%1).</translation>
     </message>
 </context>
 <context>
@@ -820,7 +820,7 @@ Front layer: %4     </translation>
     </message>
     <message>
         <source>ファイルを読めません (%1)。</source>
-        <translation>The file cannot be read (%1).</translation>
+        <translation>Could not read the file (%1).</translation>
     </message>
 </context>
 <context>

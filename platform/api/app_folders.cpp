@@ -5,7 +5,6 @@
 #include "platform/api/run_time_files.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>

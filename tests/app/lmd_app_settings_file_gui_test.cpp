@@ -14,6 +14,7 @@
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/permissions.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ namespace {
 
 using lmd::test::FileSizeLimit;
 using lmd::test::PermissionsBind;
+using lmd::test::ScopedEnvironment;
 
 // The warnings the program writes on the standard error, as they come.
 std::vector<QString> g_warnings;
@@ -48,30 +50,6 @@ void RecordWarning(QtMsgType type, const QMessageLogContext& context, const QStr
         g_warnings.push_back(message);
     g_previousHandler(type, context, message);
 }
-
-// An environment variable set for the test and put back after it.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const std::optional<QString>& value) : name_(name), old_(qgetenv(name))
-    {
-        Set(value ? std::optional(QFile::encodeName(*value)) : std::nullopt);
-    }
-    ~ScopedVariable() { Set(old_.isNull() ? std::nullopt : std::optional(old_)); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void Set(const std::optional<QByteArray>& value) const
-    {
-        if (value)
-            qputenv(name_, *value);
-        else
-            qunsetenv(name_);
-    }
-    const char* name_;
-    QByteArray old_;
-};
 
 void Chmod(const QString& path, mode_t mode)
 {
@@ -223,7 +201,6 @@ TEST_F(SettingsFileTest, WhatCannotBeReadOrSavedIsToldAndTheFileStays)
         {Trouble::SizeLimit, Occasion::SettingsOk, {}, {ini, platform::SystemErrorText(EFBIG)}, false},
     };
     const QByteArray mine = lmd::test::QuietIni("Zoom=150\n") + "; mine\n";
-    const ScopedVariable noXdgConfig("XDG_CONFIG_HOME", std::nullopt);
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.trouble));
         // A folder that nothing may make.
@@ -254,10 +231,11 @@ TEST_F(SettingsFileTest, WhatCannotBeReadOrSavedIsToldAndTheFileStays)
             Chmod(ini, 0);
         if (c.trouble == Trouble::FolderClosed)
             Chmod(Folder(), 0);
-        const ScopedVariable homeVariable("HOME", c.trouble == Trouble::NoHome ? std::nullopt
-                                                  : c.trouble == Trouble::HomeGone
-                                                      ? std::optional(gone)
-                                                      : std::optional(Path("home")));
+        const ScopedEnvironment environment(
+            {{"XDG_CONFIG_HOME", std::nullopt},
+             {"HOME", c.trouble == Trouble::NoHome     ? std::nullopt
+                      : c.trouble == Trouble::HomeGone ? std::optional(QFile::encodeName(gone))
+                                                       : std::optional(QFile::encodeName(Path("home")))}});
         const bool existed = QFileInfo::exists(ini);
         const QByteArray before = lmd::test::ReadFile(ini);
         const auto fileStays = [&] {

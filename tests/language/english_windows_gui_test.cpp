@@ -10,9 +10,9 @@
 #include "demos/demo_list.h"
 #include "demos/gax_dlg.h"
 #include "platform/api/color_dialog.h"
-#include "platform/desktop/desktop.h"
 #include "platform/api/language.h"
 #include "platform/api/resources.h"
+#include "platform/desktop/desktop.h"
 #include "rss/rss_dlg.h"
 #include "settings/choosers.h"
 #include "settings/prop_page2.h"
@@ -24,6 +24,7 @@
 #include "store/app_settings.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
 
@@ -46,7 +47,9 @@
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <optional>
 
 // Last: it brings Xlib, whose macros clash with Qt names.
 #include "tests/about/about_dialog_fixture.h"
@@ -401,12 +404,10 @@ protected:
         ASSERT_TRUE(root_.isValid());
         ASSERT_TRUE(QDir().mkpath(root_.filePath("bin")));
         platform::paths::SetExeDirOverride(root_.filePath("bin"));
-        config_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root_.filePath("config")));
         // An English locale alone, as a user's session often has it: no
         // LANGUAGE list to name the language of the C library's texts.
-        languageList_ = qgetenv("LANGUAGE");
-        qunsetenv("LANGUAGE");
+        environment_.emplace(std::map<const char*, std::optional<QByteArray>>{
+            {"XDG_CONFIG_HOME", QFile::encodeName(root_.filePath("config"))}, {"LANGUAGE", std::nullopt}});
     }
     void TearDown() override
     {
@@ -414,8 +415,7 @@ protected:
             theApp.ExitInstance();
             mainWindow_.reset();
         }
-        qputenv("XDG_CONFIG_HOME", config_);
-        qputenv("LANGUAGE", languageList_);
+        environment_.reset();
         platform::paths::SetExeDirOverride(QString());
     }
     void Start()
@@ -435,8 +435,7 @@ protected:
     }
 
     QTemporaryDir root_;
-    QByteArray config_;
-    QByteArray languageList_;
+    std::optional<ScopedEnvironment> environment_;
     platform::ScopedRecordingDesktop desktop_;
     std::unique_ptr<CLumidial> mainWindow_;
 };

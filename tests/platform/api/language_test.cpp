@@ -1,5 +1,6 @@
 #include "platform/api/language.h"
 #include "platform/api/paths.h"
+#include "tests/support/scoped_environment.h"
 
 #include <cerrno>
 #include <clocale>
@@ -77,7 +78,6 @@ TEST(LanguageTest, OnlyEnglishHasATranslationFileInTheDataFolder)
 TEST(LanguageTest, TheCLibrarysLocaleFollowsTheLanguage)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    const QByteArray languageList = qgetenv("LANGUAGE");
     struct Case
     {
         Language language;
@@ -91,7 +91,7 @@ TEST(LanguageTest, TheCLibrarysLocaleFollowsTheLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.permissionDenied);
-        qputenv("LANGUAGE", c.languageList);
+        const lmd::test::ScopedEnvironment environment({{"LANGUAGE", QByteArray(c.languageList)}});
         platform::SetCLibraryLocale(c.language);
         EXPECT_STREQ(std::strerror(EACCES), c.permissionDenied);
         char number[32];
@@ -99,10 +99,6 @@ TEST(LanguageTest, TheCLibrarysLocaleFollowsTheLanguage)
         EXPECT_STREQ(number, "1,234,567 0.50");
         EXPECT_EQ(std::mbstowcs(nullptr, "時計", 0), 2u);
     }
-    if (languageList.isNull())
-        qunsetenv("LANGUAGE");
-    else
-        qputenv("LANGUAGE", languageList);
     std::setlocale(LC_ALL, before.c_str());
 }
 

@@ -72,7 +72,12 @@ public:
     // Returns 0.
     int ExitInstance();
 
-    // The settings record from and to the chosen INI file.
+    // The settings record from and to the INI file. LoadSettings chooses the
+    // file and loads it (LoadSettingsFile: a file the run may not write leaves
+    // the defaults, and InitInstance says so once the clock shows). A save that
+    // fails is told: in a message box while the clock shows (settings OK,
+    // session end), on the standard error alone once the clock is going (the
+    // exit command, a signal, a lost display).
     void LoadSettings();
     void SaveSettings();
 
@@ -97,8 +102,8 @@ public:
     // under way and the settings were written.
     bool SaveOnAbruptEnd();
 
-    // The INI file chosen by InitInstance (beside the executable).
-    const QString& IniPath() const { return m_strIniPath; }
+    // The INI file chosen by InitInstance.
+    const QString& IniPath() const { return m_settingsFile.path; }
 
     // GUI thread: publishes a copy of the settings with the clock's current
     // place (see above). InitInstance publishes once the settings are loaded
@@ -127,12 +132,16 @@ public:
 private:
     void ShowSplash();
     std::unique_ptr<CLumidial> CreateMainWindow();
+    // The message box at start for a settings file the run may not write.
+    void ReportUnusableSettingsFile(CLumidial& mainWindow) const;
+    // A failed save, why: on the standard error, and in a box while the clock shows.
+    void ReportSettingsNotSaved(const QString& why) const;
     // True for the first caller in a run: that one makes the final save, and
     // then calls FinalSaveMade.
     bool BeginFinalSave();
     void FinalSaveMade();
 
-    QString m_strIniPath;
+    SettingsFile m_settingsFile;
     bool m_bRunning = false; // from InitInstance to ExitInstance
     bool m_bQuitting = false;
     QString m_strEndReason;
@@ -150,7 +159,7 @@ private:
     QMetaObject::Connection m_publishing; // the event loop's wait publishes
     std::mutex m_publishedMutex;          // guards the three below, and the save made from them
     ::AppSettings m_published;
-    QString m_publishedIniPath;
+    SettingsFile m_publishedFile;
     bool m_bPublished = false;
 };
 

@@ -649,7 +649,7 @@ TEST_F(LumidialProgramTest, ASettingsFileThatIsNoFileGivesTheDefaultsAndIsLeftAs
         EXPECT_EQ(Geometry(clock).width(), 130) << "the default zoom";
         EXPECT_EQ(EndWithSignal(SIGTERM), 0) << output_.toStdString();
         EXPECT_TRUE(output_.contains("LMD.ini is not read")) << output_.toStdString();
-        EXPECT_TRUE(output_.contains("could not be saved")) << output_.toStdString();
+        EXPECT_EQ(output_.count(QStringLiteral("could not be saved")), 1) << output_.toStdString();
         struct stat after
         {
         };
@@ -675,7 +675,7 @@ TEST_F(LumidialProgramTest, FileSizeLimitGivesTheWarningAndKeepsTheOldFile)
     const QByteArray old = lmd::test::QuietIni("Zoom=110\n");
     ASSERT_FALSE(Start(old).isEmpty());
     EXPECT_EQ(EndWithSignal(SIGTERM), 0);
-    EXPECT_TRUE(output_.contains("could not be saved")) << output_.toStdString();
+    EXPECT_EQ(output_.count(QStringLiteral("could not be saved")), 1) << output_.toStdString();
     EXPECT_EQ(lmd::test::ReadFile(File("LMD.ini")), old);
     EXPECT_EQ(QDir(folder_.path()).entryList({".LMD.ini.*"}, QDir::Files | QDir::Hidden), QStringList());
 }

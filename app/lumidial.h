@@ -223,6 +223,11 @@ private:
     std::vector<WindowInfo> WindowsUnderClock(bool dropAbove) const;
     // New layers at the current size, after a zoom change has settled.
     void RebuildLayers();
+    // The monitors changed: the clock moves wholly onto the nearest one where
+    // they do not show it wholly, as little as it must, and its place is
+    // stored; its windows follow onto the monitors; it looks behind itself
+    // anew.
+    void OnMonitorsChanged();
     void StorePosition();
 
     // Main-window messages (lumidial_messages.cpp). Each returns 0.

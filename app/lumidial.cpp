@@ -22,6 +22,7 @@
 #include <QSessionManager>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -437,8 +438,14 @@ void CLumidial::OnMonitorsChanged()
     }
     platform::KeepOwnedWindowsOnMonitors(*this);
     // The desktop behind the clock may have changed with its monitor, even
-    // where the clock stays.
-    platform::PostAppMessage(platform::WM_RECAPTURE_BACKGROUND);
+    // where the clock stays; the windows there repaint at their own pace
+    // after the screen changed: once more when they have.
+    const auto lookBehind = [this] {
+        if (!m_bClosed)
+            platform::PostAppMessage(platform::WM_RECAPTURE_BACKGROUND);
+    };
+    lookBehind();
+    QTimer::singleShot(kMonitorsSettleMs, this, lookBehind);
 }
 
 void CLumidial::StorePosition()

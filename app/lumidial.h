@@ -60,6 +60,7 @@ inline constexpr int kRepaintMs = 50;
 inline constexpr int kAlarmMs = 3000;
 inline constexpr int kOverlapMs = 1000;
 inline constexpr int kZoomSettleMs = 500;
+inline constexpr int kMonitorsSettleMs = 1000; // the second look after the monitors changed
 
 // Command ids of the popup and tray menus.
 enum ClockCommand : int

@@ -22,6 +22,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -170,6 +171,8 @@ protected:
 TEST_F(ClockMonitorsTest, TheFaceShowsTheDesktopWhereTheClockStandsOnEveryMonitor)
 {
     for (const MonitorSpot& spot : MonitorSpots(kClockSize)) {
+        if (!WhollyIn(spot.area, MonitorsShow()))
+            continue; // the clock starts wholly on a monitor
         SCOPED_TRACE(spot.name.toStdString());
         const QRect around = spot.area.adjusted(-60, -60, 60, 60);
         const auto marks = CoverOnEachMonitor(around, Marks);
@@ -351,7 +354,15 @@ TEST_F(ClockMonitorsTest, WhenTheMonitorsChangeTheClocksWindowsFollowOntoThoseLe
             QWidget& window;
             QRect frame;
         };
-        const QPoint edge = (goes.center() + shownAfter.boundingRect().center()) / 2;
+        // (Level with the middle of the rows that every monitor shows now.)
+        int top = INT_MIN;
+        int bottom = INT_MAX;
+        for (const MonitorSetting& monitor : CurrentMonitors()) {
+            top = std::max(top, monitor.geometry.top());
+            bottom = std::min(bottom, monitor.geometry.bottom());
+        }
+        const QPoint edge((goes.center().x() + shownAfter.boundingRect().center().x()) / 2,
+                          (top + bottom) / 2);
         const Placed placed[] = {
             {"the alarm popup", popup, centredOn(goes.center(), popup.frameGeometry().size())},
             {"the DEMO dialog", demo, centredOn(edge, demo.frameGeometry().size())},

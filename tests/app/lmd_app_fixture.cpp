@@ -115,4 +115,15 @@ std::string ProgramState(QProcess& program)
     return state.toStdString();
 }
 
+bool StartOnBus(QProcess& program, const QString& folder, const QString& busAddress)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(folder + QStringLiteral("/lumidial"), {});
+    return program.waitForStarted(10000);
+}
+
 } // namespace lmd::test

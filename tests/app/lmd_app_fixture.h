@@ -41,6 +41,11 @@ bool OnTheSwayDesktop();
 // that has not been read yet.
 std::string ProgramState(QProcess& program);
 
+// Starts the lumidial program copied into `folder` (where its INI files are)
+// with the session bus at `busAddress`, its output forwarded to the test's;
+// whether it started.
+bool StartOnBus(QProcess& program, const QString& folder, const QString& busAddress);
+
 // Counts the saves of one file in a folder: each atomic save renames a new
 // file onto it.
 class SaveCounter

@@ -127,7 +127,8 @@ QString ScreenSize(QSize size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-QString ShellQuoted(const QStringList& arguments)
+// The shell's command line that runs xrandr with the arguments.
+QString XrandrLine(const QStringList& arguments)
 {
     QStringList quoted{QStringLiteral("xrandr")};
     for (QString argument : arguments)
@@ -154,6 +155,65 @@ std::vector<QRect> ScreenRects()
     return Sorted(std::move(rects));
 }
 
+// The xrandr commands that make the change, and those that put the display
+// back as it was before.
+struct Steps
+{
+    std::vector<QStringList> change;
+    std::vector<QStringList> back;
+};
+
+Steps Plan(const XLayout& before, const std::vector<XMonitor>& wanted, QSize screen)
+{
+    const auto listed = [](const std::vector<XMonitor>& list, const XMonitor& monitor) {
+        return std::find(list.begin(), list.end(), monitor) != list.end();
+    };
+    // Only the monitors that change are removed and set again (a monitor set
+    // over one of its name, or with the output another holds, is refused).
+    std::vector<QStringList> change;
+    std::vector<QStringList> back;
+    const bool resized = screen != before.screen;
+    const QString mode = QStringLiteral("lmd-") + ScreenSize(screen);
+    if (resized) {
+        const QString w = QString::number(screen.width());
+        const QString h = QString::number(screen.height());
+        change.push_back({QStringLiteral("--newmode"), mode, QStringLiteral("0"), w, w, w, w, h, h, h, h});
+        change.push_back({QStringLiteral("--addmode"), before.output, mode});
+        back.push_back({QStringLiteral("--output"), before.output, QStringLiteral("--mode"), before.mode,
+                        QStringLiteral("--fb"), ScreenSize(before.screen)});
+    }
+    for (const XMonitor& monitor : wanted) {
+        if (!listed(before.monitors, monitor))
+            back.push_back({QStringLiteral("--delmonitor"), monitor.name});
+    }
+    // The monitors that go first, then those to change; those that stay as
+    // they are stay meanwhile.
+    std::vector<XMonitor> changed;
+    std::copy_if(before.monitors.begin(), before.monitors.end(), std::back_inserter(changed),
+                 [&](const XMonitor& monitor) { return !listed(wanted, monitor); });
+    std::stable_partition(changed.begin(), changed.end(), [&](const XMonitor& monitor) {
+        return std::none_of(wanted.begin(), wanted.end(),
+                            [&](const XMonitor& m) { return m.name == monitor.name; });
+    });
+    for (const XMonitor& monitor : changed)
+        change.push_back({QStringLiteral("--delmonitor"), monitor.name});
+    for (const XMonitor& monitor : wanted) {
+        if (!listed(before.monitors, monitor))
+            change.push_back(monitor.SetArguments(before.output));
+    }
+    // The primary last, so that it stays the primary.
+    std::stable_partition(changed.begin(), changed.end(), [](const XMonitor& m) { return !m.primary; });
+    for (const XMonitor& monitor : changed)
+        back.push_back(monitor.SetArguments(before.output));
+    if (resized) {
+        change.push_back({QStringLiteral("--output"), before.output, QStringLiteral("--mode"), mode,
+                          QStringLiteral("--fb"), ScreenSize(screen)});
+        back.push_back({QStringLiteral("--delmode"), before.output, mode});
+        back.push_back({QStringLiteral("--rmmode"), mode});
+    }
+    return {change, back};
+}
+
 } // namespace
 
 MonitorChange::MonitorChange(const std::vector<MonitorSetting>& monitors, QSize screen)
@@ -165,58 +225,13 @@ MonitorChange::MonitorChange(const std::vector<MonitorSetting>& monitors, QSize 
     std::vector<XMonitor> wanted;
     for (const MonitorSetting& setting : monitors)
         wanted.push_back(ToXMonitor(setting, wanted.empty()));
-    const auto listed = [](const std::vector<XMonitor>& list, const XMonitor& monitor) {
-        return std::find(list.begin(), list.end(), monitor) != list.end();
-    };
-    // Only the monitors that change are removed and set again (a monitor set
-    // over one of its name, or with the output another holds, is refused).
-    std::vector<QStringList> change;
-    std::vector<QStringList> back;
-    const bool resized = screen != before->screen;
-    const QString mode = QStringLiteral("lmd-") + ScreenSize(screen);
-    if (resized) {
-        const QString w = QString::number(screen.width());
-        const QString h = QString::number(screen.height());
-        change.push_back({QStringLiteral("--newmode"), mode, QStringLiteral("0"), w, w, w, w, h, h, h, h});
-        change.push_back({QStringLiteral("--addmode"), before->output, mode});
-        back.push_back({QStringLiteral("--output"), before->output, QStringLiteral("--mode"), before->mode,
-                        QStringLiteral("--fb"), ScreenSize(before->screen)});
-    }
-    for (const XMonitor& monitor : wanted) {
-        if (!listed(before->monitors, monitor))
-            back.push_back({QStringLiteral("--delmonitor"), monitor.name});
-    }
-    // The monitors that go first, then those to change; those that stay as
-    // they are stay meanwhile.
-    std::vector<XMonitor> changed;
-    std::copy_if(before->monitors.begin(), before->monitors.end(), std::back_inserter(changed),
-                 [&](const XMonitor& monitor) { return !listed(wanted, monitor); });
-    std::stable_partition(changed.begin(), changed.end(), [&](const XMonitor& monitor) {
-        return std::none_of(wanted.begin(), wanted.end(),
-                            [&](const XMonitor& m) { return m.name == monitor.name; });
-    });
-    for (const XMonitor& monitor : changed)
-        change.push_back({QStringLiteral("--delmonitor"), monitor.name});
-    for (const XMonitor& monitor : wanted) {
-        if (!listed(before->monitors, monitor))
-            change.push_back(monitor.SetArguments(before->output));
-    }
-    // The primary last, so that it stays the primary.
-    std::stable_partition(changed.begin(), changed.end(), [](const XMonitor& m) { return !m.primary; });
-    for (const XMonitor& monitor : changed)
-        back.push_back(monitor.SetArguments(before->output));
-    if (resized) {
-        change.push_back({QStringLiteral("--output"), before->output, QStringLiteral("--mode"), mode,
-                          QStringLiteral("--fb"), ScreenSize(screen)});
-        back.push_back({QStringLiteral("--delmode"), before->output, mode});
-        back.push_back({QStringLiteral("--rmmode"), mode});
-    }
+    const auto [change, back] = Plan(*before, wanted, screen);
 
     // The keeper first, so that a change cut short is put back too. It runs
     // in a session of its own, out of reach of a kill of the test's group.
     QStringList script{QStringLiteral("cat >/dev/null")};
     for (const QStringList& arguments : back)
-        script << ShellQuoted(arguments);
+        script << XrandrLine(arguments);
     keeper_.setProcessChannelMode(QProcess::ForwardedChannels);
     keeper_.start(QStringLiteral("setsid"), {QStringLiteral("sh"), QStringLiteral("-c"), script.join(u"; ")});
     if (!keeper_.waitForStarted(kXrandrMs))

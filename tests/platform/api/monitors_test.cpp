@@ -88,16 +88,18 @@ TEST(MonitorsTest, AWindowBelongsToTheMonitorOfItsCentreElseTheNearest)
     EXPECT_EQ(platform::MonitorOf(QRect(0, 0, 10, 10), {}), nullptr);
 }
 
+// A window and where it should stand once moved.
+struct MoveCase
+{
+    const char* name;
+    QRect window;
+    QPoint moved;
+};
+
 TEST(MonitorsTest, AWindowMovesIntoAnAreaAsLittleAsItMust)
 {
     const QRect area(1024, 124, 1280, 1000);
-    struct Case
-    {
-        const char* name;
-        QRect window;
-        QPoint moved;
-    };
-    const Case cases[] = {
+    const MoveCase cases[] = {
         {"inside stays", {1100, 200, 423, 68}, {1100, 200}},
         {"touching every edge stays", {1024, 124, 1280, 1000}, {1024, 124}},
         {"past the right edge", {2000, 200, 423, 68}, {1881, 200}},
@@ -107,7 +109,7 @@ TEST(MonitorsTest, AWindowMovesIntoAnAreaAsLittleAsItMust)
         {"past a corner", {2200, 1200, 423, 68}, {1881, 1056}},
         {"wider than the area: at its left", {900, 500, 1400, 68}, {1024, 500}},
     };
-    for (const Case& c : cases) {
+    for (const MoveCase& c : cases) {
         const QRect moved = platform::MovedWithin(c.window, area);
         EXPECT_EQ(moved, QRect(c.moved, c.window.size())) << c.name;
     }
@@ -149,13 +151,7 @@ TEST(MonitorsTest, AWindowMovesClearOfAnotherAsLittleAsItMust)
 // the monitor it moves least to; one they show wholly stays, under a panel too.
 TEST(MonitorsTest, AWindowNotWhollyShownMovesIntoTheNearestWorkArea)
 {
-    struct Case
-    {
-        const char* name;
-        QRect window;
-        QPoint moved;
-    };
-    const Case cases[] = {
+    const MoveCase cases[] = {
         {"wholly on the left, under its panel, stays", {100, 10, 300, 200}, {100, 10}},
         {"across both, wholly shown, stays", {900, 300, 300, 200}, {900, 300}},
         {"across both, a corner above the right: into the left", {800, 90, 300, 200}, {724, 90}},
@@ -166,7 +162,7 @@ TEST(MonitorsTest, AWindowNotWhollyShownMovesIntoTheNearestWorkArea)
         {"far off below the left: the right is nearer", {200, 3000, 300, 200}, {1024, 924}},
         {"taller than every work area: at the top of the nearest", {1500, 50, 300, 1100}, {1500, 124}},
     };
-    for (const Case& c : cases) {
+    for (const MoveCase& c : cases) {
         const QRect moved = platform::MovedOntoMonitors(c.window, kLayout, &platform::Monitor::workArea);
         EXPECT_EQ(moved, QRect(c.moved, c.window.size())) << c.name;
     }

@@ -79,6 +79,8 @@ void CLMDApp::Quit(const QString& why)
         return;
     m_bQuitting = true;
     m_strEndReason = why;
+    if (m_endBegun)
+        m_endBegun();
     if (m_pMainWnd)
         m_pMainWnd->close();
     // exit(), not quit(): quit() asks every window to close first and gives up

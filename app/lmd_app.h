@@ -11,7 +11,9 @@
 // asked whether it agrees to close, so none can keep the program alive. main
 // then calls ExitInstance, which saves the settings, once, and the windows go
 // with their owners. The exit command, a close of the main window by anyone,
-// and SIGTERM, SIGINT, SIGHUP and SIGQUIT all end up in Quit().
+// and SIGTERM, SIGINT, SIGHUP and SIGQUIT all end up in Quit(). Whatever then
+// hangs on the way out, main's watch ends the process (main.cpp): Quit()
+// tells it that the end has begun.
 //
 // How a window takes part: it needs nothing of its own, only an owner that ends
 // with the run.
@@ -41,8 +43,10 @@
 #include <QString>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class CLumidial;
 class CSplashWnd;
@@ -76,6 +80,9 @@ public:
     // first call's counts). Safe to call more than once and from inside any
     // nested event loop.
     void Quit(const QString& why);
+    // What Quit() calls, once a run, as the end begins (main's watch on the
+    // way out; nothing when empty).
+    void SetEndBegun(std::function<void()> endBegun) { m_endBegun = std::move(endBegun); }
     // Whether Quit() has been called in this run (until ExitInstance).
     bool IsQuitting() const { return m_bQuitting; }
     // Why the run ended, or is ending: the reason its Quit() was given; empty
@@ -129,6 +136,7 @@ private:
     bool m_bRunning = false; // from InitInstance to ExitInstance
     bool m_bQuitting = false;
     QString m_strEndReason;
+    std::function<void()> m_endBegun;
 
     enum class FinalSave
     {

@@ -148,7 +148,7 @@ void ExpectEnglishAndWhole(const QWidget& window, const QString& name,
 TEST(EnglishWindowsTest, TheLocaleChoseEnglish)
 {
     ASSERT_EQ(platform::CurrentLanguage(), platform::Language::English);
-    EXPECT_EQ(QCoreApplication::translate("CLumidial", "終了(&X)"), "E&xit");
+    EXPECT_EQ(QCoreApplication::translate("CLumidial", "終了(&X)"), "&Quit");
 }
 
 class EnglishClockTest : public ClockWindowTest
@@ -165,7 +165,7 @@ TEST_F(EnglishClockTest, MenusAndTooltip)
     ASSERT_NE(menu, nullptr);
     const QStringList popup = MenuTexts(*menu);
     EXPECT_EQ(Japanese(popup), "");
-    EXPECT_TRUE(popup.contains("&Settings...") && popup.contains("E&xit") && popup.contains("Frosted Glass"))
+    EXPECT_TRUE(popup.contains("&Settings...") && popup.contains("&Quit") && popup.contains("Frosted Glass"))
         << popup.join(" | ").toStdString();
     CloseMenu(menu);
 
@@ -184,7 +184,7 @@ TEST_F(EnglishClockTest, MenusAndTooltip)
     ASSERT_NE(tray, nullptr);
     const QStringList trayTexts = MenuTexts(*tray);
     EXPECT_EQ(Japanese(trayTexts), "");
-    EXPECT_TRUE(trayTexts.contains("Lock workstation")) << trayTexts.join(" | ").toStdString();
+    EXPECT_TRUE(trayTexts.contains("Lock Screen")) << trayTexts.join(" | ").toStdString();
     CloseMenu(tray);
 }
 
@@ -213,7 +213,7 @@ TEST_F(EnglishClockTest, AlarmPopupWithItsSnoozeChoicesAndDayName)
     QStringList texts = ShownTexts(*popup);
     texts.removeAll(alarm.AlarmMsg);
     EXPECT_EQ(Japanese(texts), "");
-    EXPECT_EQ(popup->windowTitle(), "Lumidial Alarm No.3");
+    EXPECT_EQ(popup->windowTitle(), "Lumidial Alarm 3");
     EXPECT_EQ(TextFitProblems(*popup, kOwnerDrawn).join("; ").toStdString(), "");
     SaveWindowScreen(*popup, "english_alarm");
     const QDateTime monday(QDate(2026, 12, 14), QTime(7, 5));
@@ -259,7 +259,7 @@ TEST_F(EnglishSettingsTest, EveryPageAndTheChoosers)
             << pages.back().toStdString();
         ExpectEnglishAndWhole(dialog, QStringLiteral("settings_page%1").arg(i + 1));
     }
-    EXPECT_EQ(pages, QStringList({"Dial 1", "Dial 2", "Frame", "Effect", "General", "Alarms", "Version"}));
+    EXPECT_EQ(pages, QStringList({"Dial 1", "Dial 2", "Frame", "Effects", "General", "Alarms", "Version"}));
 
     // The frame page's file chooser and the effect page's folder chooser,
     // each opened with a click on its page's button.
@@ -275,7 +275,7 @@ TEST_F(EnglishSettingsTest, EveryPageAndTheChoosers)
     ASSERT_EQ(choosers->files.size(), 1u);
     ASSERT_EQ(choosers->folders.size(), 1u);
     const FileChooserRequest file = choosers->files.front();
-    EXPECT_EQ(file.title, "Select a frame image");
+    EXPECT_EQ(file.title, "Select Frame Image");
     EXPECT_EQ(Japanese({file.title, file.filter, choosers->folders.front().title}), "");
 
     // The chooser itself: its title and filters ours, its own texts Qt's English ones.
@@ -284,7 +284,7 @@ TEST_F(EnglishSettingsTest, EveryPageAndTheChoosers)
         [&] { system.ChooseFile(nullptr, file); },
         [](QFileDialog& chooser) {
             EXPECT_EQ(Japanese(ShownTexts(chooser)), "");
-            EXPECT_TRUE(chooser.nameFilters().contains("Bitmap files (*.bmp) (*.bmp)"))
+            EXPECT_TRUE(chooser.nameFilters().contains("BMP images (*.bmp)"))
                 << chooser.nameFilters().join(";;").toStdString();
         });
     EXPECT_TRUE(ran);
@@ -328,7 +328,7 @@ TEST_F(EnglishSettingsTest, SntpDialog)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ExpectEnglishAndWhole(dialog, "sntp");
-    EXPECT_EQ(dialog.QueryButton()->text(), "Get time");
+    EXPECT_EQ(dialog.QueryButton()->text(), "Get Time");
 }
 
 TEST(EnglishDialogsTest, ColourDialog)
@@ -382,7 +382,7 @@ TEST(EnglishDialogsTest, TickerWithoutItsFeedListSaysSoInEnglish)
     EXPECT_FALSE(ticker.OnInitDialog());
     platform::paths::SetExeDirOverride({});
     ASSERT_EQ(desktop->messageBoxes.size(), 1u);
-    EXPECT_EQ(desktop->messageBoxes.front().text, "The file lmd_rss.ini could not be read");
+    EXPECT_EQ(desktop->messageBoxes.front().text, "Could not read the feed list lmd_rss.ini.");
 }
 
 } // namespace

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>AppFolders</name>
+    <message>
+        <source>ホームフォルダーが設定されていません (HOME)。</source>
+        <translation>No home folder is set (HOME).</translation>
+    </message>
+    <message>
+        <source>ホームフォルダー %1 がありません。</source>
+        <translation>The home folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>フォルダー %1 を作れません (%2)。</source>
+        <translation>Could not create the folder %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>アプリ名</source>
@@ -147,6 +162,25 @@
     <message>
         <source>オートクラスタ</source>
         <translation>Auto Cluster</translation>
+    </message>
+</context>
+<context>
+    <name>CLMDApp</name>
+    <message>
+        <source>設定ファイル %1 を使えません。%2
+
+時計は既定の設定で動きます。次に起動するまで設定は保存せず、ファイルにも手を触れません。</source>
+        <translation>Could not use the settings file %1. %2
+
+Lumidial is running with its default settings. It will not save any settings until it is started again, and it will leave the file as it is.</translation>
+    </message>
+    <message>
+        <source>設定を %1 に保存できませんでした。%2
+
+起動してから変えた設定は保存されていません。ファイルは元のままです。</source>
+        <translation>Could not save the settings to %1. %2
+
+The changes made since Lumidial started have not been saved; the file is unchanged.</translation>
     </message>
 </context>
 <context>
@@ -613,7 +647,7 @@ Front layer: %4     </translation>
     </message>
     <message>
         <source>外部イメージ(BMP,PNG,JPEG)</source>
-        <translation>Image file (BMP, PNG, JPEG)</translation>
+        <translation>Image file (BMP,&#xa0;PNG,&#xa0;JPEG)</translation>
     </message>
     <message>
         <source>グラデーションを付ける</source>
@@ -765,6 +799,28 @@ Front layer: %4     </translation>
     <message>
         <source>外部シェーダー</source>
         <translation>Custom Shader</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>ファイルに書き込めません (%1)。</source>
+        <translation>Could not write the file (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>RunTimeFiles</name>
+    <message>
+        <source>通常のファイルではありません。</source>
+        <translation>It is not a regular file.</translation>
+    </message>
+    <message>
+        <source>%1 バイトを超えています。</source>
+        <translation>It is larger than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません (%1)。</source>
+        <translation>Could not read the file (%1).</translation>
     </message>
 </context>
 <context>

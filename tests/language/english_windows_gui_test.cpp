@@ -10,9 +10,9 @@
 #include "demos/demo_list.h"
 #include "demos/gax_dlg.h"
 #include "platform/api/color_dialog.h"
-#include "platform/desktop/desktop.h"
 #include "platform/api/language.h"
 #include "platform/api/resources.h"
+#include "platform/desktop/desktop.h"
 #include "rss/rss_dlg.h"
 #include "settings/choosers.h"
 #include "settings/prop_page2.h"
@@ -23,11 +23,15 @@
 #include "settings/settings_pages.h"
 #include "store/app_settings.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,10 +42,14 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
 
 // Last: it brings Xlib, whose macros clash with Qt names.
 #include "tests/about/about_dialog_fixture.h"
@@ -383,6 +391,72 @@ TEST(EnglishDialogsTest, TickerWithoutItsFeedListSaysSoInEnglish)
     platform::paths::SetExeDirOverride({});
     ASSERT_EQ(desktop->messageBoxes.size(), 1u);
     EXPECT_EQ(desktop->messageBoxes.front().text, "Could not read the feed list lmd_rss.ini.");
+}
+
+// The settings file's troubles, told in English, the system's reason too (the
+// C library speaks the program's language): the clock installed for a user
+// whose config folder is a temporary one.
+class EnglishSettingsFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        ASSERT_TRUE(QDir().mkpath(root_.filePath("bin")));
+        platform::paths::SetExeDirOverride(root_.filePath("bin"));
+        // An English locale alone, as a user's session often has it: no
+        // LANGUAGE list to name the language of the C library's texts.
+        environment_.emplace(std::map<const char*, std::optional<QByteArray>>{
+            {"XDG_CONFIG_HOME", QFile::encodeName(root_.filePath("config"))}, {"LANGUAGE", std::nullopt}});
+    }
+    void TearDown() override
+    {
+        if (mainWindow_) {
+            theApp.ExitInstance();
+            mainWindow_.reset();
+        }
+        environment_.reset();
+        platform::paths::SetExeDirOverride(QString());
+    }
+    void Start()
+    {
+        mainWindow_ = theApp.InitInstance();
+        ASSERT_TRUE(mainWindow_);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow_.get()));
+    }
+    // The one box shown since the last call: English through and through.
+    void ExpectOneEnglishBox(const char* reason)
+    {
+        ASSERT_EQ(desktop_->messageBoxes.size(), 1u);
+        const QString text = desktop_->messageBoxes.front().text;
+        EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+        desktop_->messageBoxes.clear();
+    }
+
+    QTemporaryDir root_;
+    std::optional<ScopedEnvironment> environment_;
+    platform::ScopedRecordingDesktop desktop_;
+    std::unique_ptr<CLumidial> mainWindow_;
+};
+
+TEST_F(EnglishSettingsFileTest, AFolderThatCannotBeMadeIsToldAtStart)
+{
+    QFile inTheWay(root_.filePath("config"));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    Start();
+    ExpectOneEnglishBox("Not a directory");
+}
+
+TEST_F(EnglishSettingsFileTest, ASaveThatFailsAtTheSessionsEndIsTold)
+{
+    Start();
+    EXPECT_TRUE(desktop_->messageBoxes.empty());
+    {
+        const lmd::test::FileSizeLimit limit;
+        mainWindow_->OnEndSession();
+    }
+    ExpectOneEnglishBox("File too large");
 }
 
 } // namespace

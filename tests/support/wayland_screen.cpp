@@ -74,11 +74,11 @@ SessionWallpaper::SessionWallpaper(const QString& output)
 {
     // swaybg runs as the session's user.
     const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    m_file = m_dir.filePath(QStringLiteral("my wall.png"));
+    const QString file = m_dir.filePath(QStringLiteral("my wall.png"));
     m_shown =
-        m_dir.isValid() && Picture().save(m_file) &&
+        m_dir.isValid() && Picture().save(file) &&
         QFile::setPermissions(m_dir.path(), everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther) &&
-        QFile::setPermissions(m_file, everyone) && Swaymsg(output, m_file, QStringLiteral("fill")) &&
+        QFile::setPermissions(file, everyone) && Swaymsg(output, file, QStringLiteral("fill")) &&
         ScreenComesToShow(SquaresAt);
 }
 

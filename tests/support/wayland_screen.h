@@ -44,13 +44,12 @@ public:
 
     // Whether the session came to show it.
     bool Shown() const { return m_shown; }
-    const QString& File() const { return m_file; }
+    // The squares, 1280 by 1024.
     static QImage Picture();
 
 private:
     QTemporaryDir m_dir;
     QString m_output;
-    QString m_file;
     bool m_shown = false;
 };
 

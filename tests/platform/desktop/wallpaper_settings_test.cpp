@@ -400,6 +400,71 @@ TEST(WallpaperMatchTest, EachMonitorShowsTheChoiceForItsOutput)
         EXPECT_EQ(platform::MonitorChoices(c.choices, c.monitors), c.shown) << c.name;
 }
 
+// KDE's containments by screen number and Xfce's keys by monitor, from the
+// settings file to the monitor that shows each.
+TEST(WallpaperMatchTest, KdeScreensAndXfceMonitorsFromTheirFiles)
+{
+    const QRect left(0, 0, 1280, 1024), right(1280, 0, 1280, 1024);
+    const std::vector<Monitor> xwayland = {{right, right, "XWAYLAND1"},
+                                           {left, left, "XWAYLAND0"}}; // primary first
+    const std::vector<Monitor> x11 = {{left, left, "eDP-1"}, {right, right, "HDMI-1"}};
+    const QString kdeTwoScreens = QStringLiteral("[Containments][4]\nlastScreen=1\n\n"
+                                                 "[Containments][4][Wallpaper][org.kde.image][General]\n"
+                                                 "Image=file:///pics/one.png\n\n"
+                                                 "[Containments][9]\nlastScreen=0\n\n"
+                                                 "[Containments][9][Wallpaper][org.kde.image][General]\n"
+                                                 "Image=/pics/zero.png\n");
+    const auto xfce = [](const char* first, const char* second) {
+        return QStringLiteral(
+                   R"(<channel name="xfce4-desktop"><property name="backdrop"><property name="screen0">
+             <property name="monitor%1"><property name="workspace0">
+               <property name="last-image" type="string" value="/pics/first.png"/></property></property>
+             <property name="monitor%2"><property name="workspace0">
+               <property name="last-image" type="string" value="/pics/second.png"/></property></property>
+           </property></property></channel>)")
+            .arg(QLatin1String(first), QLatin1String(second));
+    };
+    const struct
+    {
+        const char* name;
+        WallpaperChoices choices;
+        std::vector<Monitor> monitors;
+        QStringList files; // each monitor's picture, in the monitors' order; empty for none
+    } cases[] = {
+        {"KDE under XWayland: screen 0 is the primary, on the right",
+         platform::KdeWallpaper(kdeTwoScreens),
+         xwayland,
+         {"/pics/zero.png", "/pics/one.png"}},
+        {"KDE with one monitor: screen 1's picture is shown nowhere",
+         platform::KdeWallpaper(kdeTwoScreens),
+         {xwayland[1]},
+         {"/pics/zero.png"}},
+        {"KDE, a containment of no known screen: every monitor",
+         platform::KdeWallpaper(QStringLiteral("[Containments][2][Wallpaper][org.kde.image][General]\n"
+                                               "Image=/pics/all.png\n")),
+         xwayland,
+         {"/pics/all.png", "/pics/all.png"}},
+        {"Xfce by the monitors' names, an X11 session",
+         platform::XfceWallpaper(xfce("HDMI-1", "eDP-1")),
+         x11,
+         {"/pics/second.png", "/pics/first.png"}},
+        {"Xfce by the monitors' numbers",
+         platform::XfceWallpaper(xfce("0", "1")),
+         xwayland,
+         {"/pics/first.png", "/pics/second.png"}},
+        {"Xfce by names XWayland does not give, no compositor that places them",
+         platform::XfceWallpaper(xfce("HDMI-1", "eDP-1")),
+         xwayland,
+         {{}, {}}},
+    };
+    for (const auto& c : cases) {
+        QStringList files;
+        for (const std::optional<std::size_t>& index : platform::MonitorChoices(c.choices, c.monitors))
+            files << (index ? c.choices[*index].file : QString());
+        EXPECT_EQ(files, c.files) << c.name << ": " << Describe(c.choices);
+    }
+}
+
 // The colour where no picture is: of a choice that is shown, not of an
 // output that is not connected.
 TEST(WallpaperMatchTest, TheBackdropsColourIsAShownChoicesColour)

@@ -154,6 +154,18 @@ WallpaperReader::WallpaperReader(BackdropSession session, QObject* parent)
 {
 }
 
+WallpaperReader::~WallpaperReader()
+{
+    // Here, while the reader is whole: a process left to its own destructor
+    // would tell of its end from among the reader's dying children, into the
+    // reader's half-gone answer (which may start the next program).
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(); // a killed process ends at once: reaped here, not left behind
+    }
+}
+
 void WallpaperReader::Start()
 {
     WallpaperDesktop desktop = DesktopNamed(m_session.desktop);

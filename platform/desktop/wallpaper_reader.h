@@ -23,6 +23,9 @@ class WallpaperReader : public QObject
     Q_OBJECT
 public:
     WallpaperReader(BackdropSession session, QObject* parent = nullptr);
+    // Stops a settings program still running, quietly: its end answers
+    // nothing once the reader is going.
+    ~WallpaperReader() override;
 
     // Starts reading. Call once.
     void Start();

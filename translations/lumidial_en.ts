@@ -209,6 +209,14 @@ Front: %4     </translation>
         <translation>Could not change the start at login.
 %1</translation>
     </message>
+    <message>
+        <source>RSS の設定ファイルがありません。
+次の場所に作成してください。
+%1</source>
+        <translation>The RSS feed list does not exist.
+Please create it here:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>CPropPage1</name>

@@ -475,9 +475,14 @@ TEST_F(ClockMenuTest, FeedListOpensForEditingWithItsPathAsOneArgumentAndLockIsRe
         QCoreApplication::processEvents(); // the command, posted as the item was chosen
     };
 
-    // No feed list yet: nothing to open.
+    // No feed list, and none of the program's own to copy (the folder's was
+    // its own): a message says where the list belongs, and nothing opens.
     chooseFeedListItem();
     EXPECT_TRUE(desktop->textFiles.empty());
+    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_TRUE(desktop->messageBoxes[0].text.endsWith("\n" + exeDir + "/lmd_rss.ini"))
+        << desktop->messageBoxes[0].text.toStdString();
+    EXPECT_EQ(desktop->messageBoxes[0].style, platform::MB_OK | platform::MB_ICONWARNING);
 
     QFile list(exeDir + "/lmd_rss.ini");
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
@@ -487,6 +492,25 @@ TEST_F(ClockMenuTest, FeedListOpensForEditingWithItsPathAsOneArgumentAndLockIsRe
     EXPECT_EQ(desktop->textFiles, std::vector<QString>{exeDir + "/lmd_rss.ini"});
     EXPECT_TRUE(desktop->opened.empty()); // the text file opener, not a bare xdg-open
     EXPECT_EQ(platform::OpenCommand(desktop->textFiles[0]).arguments, QStringList{exeDir + "/lmd_rss.ini"});
+
+    // An installed program used portably: its own list, among its data, is
+    // copied beside the executable first, and that copy opens.
+    const QString installed = folder.filePath("usr");
+    ASSERT_TRUE(QDir().mkpath(installed + "/bin") && QDir().mkpath(installed + "/share/lumidial/shaders"));
+    for (const auto& [file, contents] :
+         {std::pair{"/bin/LMD.ini", ""}, {"/share/lumidial/lmd_rss.ini", "A,file:///a\n"}}) {
+        QFile out(installed + file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+    }
+    platform::paths::SetExeDirOverride(installed + "/bin");
+    chooseFeedListItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->textFiles.size() == 2; }));
+    EXPECT_EQ(desktop->textFiles[1], installed + "/bin/lmd_rss.ini");
+    QFile copy(installed + "/bin/lmd_rss.ini");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "A,file:///a\n");
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u);
 
     window.OnCommand(ID_LOCK);
     EXPECT_EQ(desktop->locks, 1);

@@ -2,8 +2,9 @@
 // Opening a text file for the user to edit, the way a desktop program does it:
 //   1. with the program the desktop associates with the file (xdg-open);
 //   2. when xdg-open finds none (it says so by its status, or fails at once),
-//      with the desktop's text editor: the desktop file that `xdg-mime query default
-//      text/plain` names, started as its Exec line says;
+//      with the desktop's text editor: the desktop file that
+//      `xdg-mime query default text/plain` names, started as its Exec line
+//      says (in a terminal when it says Terminal=true);
 //   3. else with $VISUAL, then $EDITOR (split into words as a shell splits
 //      them, nothing expanded), in a terminal (x-terminal-emulator, then xterm);
 //   4. else not at all: the caller tells the user which file to open.

@@ -4,15 +4,16 @@
 #include "app/splash_wnd.h"
 #include "platform/api/app_folders.h"
 #include "platform/api/gl.h"
+#include "platform/api/language.h"
 #include "platform/api/monitors.h"
 #include "platform/api/resources.h"
+#include "platform/desktop/desktop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
-#include <clocale>
 
 CLMDApp theApp;
 
@@ -28,8 +29,8 @@ std::unique_ptr<CLumidial> CLMDApp::InitInstance()
 {
     m_bQuitting = false;
     m_strEndReason.clear();
-    // Day names and other C-library texts in Japanese, as the clock was made for.
-    std::setlocale(LC_ALL, "ja_JP.UTF-8");
+    // The C library's texts (system error messages) in the program's language.
+    platform::SetCLibraryLocale(platform::CurrentLanguage());
     QApplication::setWindowIcon(platform::LoadIcon("LMD_ICON_1"));
     // The program lives exactly as long as its main window (see Quit).
     QApplication::setQuitOnLastWindowClosed(false);
@@ -37,7 +38,6 @@ std::unique_ptr<CLumidial> CLMDApp::InitInstance()
         const std::lock_guard lock(m_finalSaveMutex);
         m_finalSave = FinalSave::NotBegun;
     }
-    m_strIniPath = platform::CurrentAppFolders().settingsFile;
     LoadSettings();
     PublishSettings();
     m_publishing = QObject::connect(QAbstractEventDispatcher::instance(),
@@ -52,6 +52,8 @@ std::unique_ptr<CLumidial> CLMDApp::InitInstance()
     std::unique_ptr<CLumidial> mainWindow = CreateMainWindow();
     m_pMainWnd = mainWindow.get();
     m_bRunning = true;
+    if (!m_settingsFile.unusable.isEmpty())
+        ReportUnusableSettingsFile(*mainWindow);
     return mainWindow;
 }
 
@@ -79,6 +81,8 @@ void CLMDApp::Quit(const QString& why)
         return;
     m_bQuitting = true;
     m_strEndReason = why;
+    if (m_endBegun)
+        m_endBegun();
     if (m_pMainWnd)
         m_pMainWnd->close();
     // exit(), not quit(): quit() asks every window to close first and gives up
@@ -114,7 +118,7 @@ void CLMDApp::PublishSettings()
         m_published.StartX = m_pMainWnd->x();
         m_published.StartY = m_pMainWnd->y();
     }
-    m_publishedIniPath = m_strIniPath;
+    m_publishedFile = m_settingsFile;
     m_bPublished = true;
 }
 
@@ -124,7 +128,7 @@ CLMDApp::PublishedSave CLMDApp::SavePublishedSettings(std::chrono::steady_clock:
         // Held from the claim to the end of the save, so whoever waits on it finds the file written.
         const std::lock_guard lock(m_publishedMutex);
         if (BeginFinalSave()) {
-            const bool saved = m_bPublished && SaveAppSettings(m_published, m_publishedIniPath);
+            const bool saved = m_bPublished && SaveSettingsFile(m_published, m_publishedFile).isEmpty();
             FinalSaveMade();
             return saved ? PublishedSave::Saved : PublishedSave::NotSaved;
         }
@@ -180,12 +184,38 @@ std::unique_ptr<CLumidial> CLMDApp::CreateMainWindow()
 
 void CLMDApp::LoadSettings()
 {
-    LoadAppSettings(AppSettings, m_strIniPath);
+    m_settingsFile = LoadSettingsFile(AppSettings, platform::CurrentAppFolders());
 }
 
 void CLMDApp::SaveSettings()
 {
-    // The user's settings folder is made by the first save.
-    if (!platform::MakeFolderFor(m_strIniPath) || !SaveAppSettings(AppSettings, m_strIniPath))
-        qWarning("Lumidial: the settings could not be saved to %s", qPrintable(m_strIniPath));
+    if (const QString why = SaveSettingsFile(AppSettings, m_settingsFile); !why.isEmpty())
+        ReportSettingsNotSaved(why);
+}
+
+void CLMDApp::ReportUnusableSettingsFile(CLumidial& mainWindow) const
+{
+    const QString& why = m_settingsFile.unusable;
+    qWarning("Lumidial: the settings file %s cannot be used. %s", qPrintable(m_settingsFile.path),
+             qPrintable(why));
+    const QString text = QCoreApplication::translate(
+        "CLMDApp", "設定ファイル %1 を使えません。%2\n\n"
+                   "時計は既定の設定で動きます。"
+                   "次に起動するまで設定は保存せず、ファイルにも手を触れません。");
+    platform::OpenMessageBox(mainWindow, text.arg(m_settingsFile.path, why), m_strTitle,
+                             platform::MB_OK | platform::MB_ICONWARNING, {});
+}
+
+void CLMDApp::ReportSettingsNotSaved(const QString& why) const
+{
+    qWarning("Lumidial: the settings could not be saved to %s. %s", qPrintable(m_settingsFile.path),
+             qPrintable(why));
+    // Once the clock is going, a box would go with it at once.
+    if (!m_bRunning || m_bQuitting || !m_pMainWnd)
+        return;
+    const QString text = QCoreApplication::translate("CLMDApp", "設定を %1 に保存できませんでした。%2\n\n"
+                                                                "起動してから変えた設定は保存されていません。"
+                                                                "ファイルは元のままです。");
+    platform::OpenMessageBox(*m_pMainWnd, text.arg(m_settingsFile.path, why), m_strTitle,
+                             platform::MB_OK | platform::MB_ICONWARNING, {});
 }

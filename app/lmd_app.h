@@ -11,7 +11,9 @@
 // asked whether it agrees to close, so none can keep the program alive. main
 // then calls ExitInstance, which saves the settings, once, and the windows go
 // with their owners. The exit command, a close of the main window by anyone,
-// and SIGTERM, SIGINT, SIGHUP and SIGQUIT all end up in Quit().
+// and SIGTERM, SIGINT, SIGHUP and SIGQUIT all end up in Quit(). Whatever then
+// hangs on the way out, main's watch ends the process (main.cpp): Quit()
+// tells it that the end has begun.
 //
 // How a window takes part: it needs nothing of its own, only an owner that ends
 // with the run.
@@ -41,8 +43,10 @@
 #include <QString>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class CLumidial;
 class CSplashWnd;
@@ -68,7 +72,12 @@ public:
     // Returns 0.
     int ExitInstance();
 
-    // The settings record from and to the chosen INI file.
+    // The settings record from and to the INI file. LoadSettings chooses the
+    // file and loads it (LoadSettingsFile: a file the run may not write leaves
+    // the defaults, and InitInstance says so once the clock shows). A save that
+    // fails is told: in a message box while the clock shows (settings OK,
+    // session end), on the standard error alone once the clock is going (the
+    // exit command, a signal, a lost display).
     void LoadSettings();
     void SaveSettings();
 
@@ -76,6 +85,9 @@ public:
     // first call's counts). Safe to call more than once and from inside any
     // nested event loop.
     void Quit(const QString& why);
+    // What Quit() calls, once a run, as the end begins (main's watch on the
+    // way out; nothing when empty).
+    void SetEndBegun(std::function<void()> endBegun) { m_endBegun = std::move(endBegun); }
     // Whether Quit() has been called in this run (until ExitInstance).
     bool IsQuitting() const { return m_bQuitting; }
     // Why the run ended, or is ending: the reason its Quit() was given; empty
@@ -90,8 +102,8 @@ public:
     // under way and the settings were written.
     bool SaveOnAbruptEnd();
 
-    // The INI file chosen by InitInstance (beside the executable).
-    const QString& IniPath() const { return m_strIniPath; }
+    // The INI file chosen by InitInstance.
+    const QString& IniPath() const { return m_settingsFile.path; }
 
     // GUI thread: publishes a copy of the settings with the clock's current
     // place (see above). InitInstance publishes once the settings are loaded
@@ -120,15 +132,20 @@ public:
 private:
     void ShowSplash();
     std::unique_ptr<CLumidial> CreateMainWindow();
+    // The message box at start for a settings file the run may not write.
+    void ReportUnusableSettingsFile(CLumidial& mainWindow) const;
+    // A failed save, why: on the standard error, and in a box while the clock shows.
+    void ReportSettingsNotSaved(const QString& why) const;
     // True for the first caller in a run: that one makes the final save, and
     // then calls FinalSaveMade.
     bool BeginFinalSave();
     void FinalSaveMade();
 
-    QString m_strIniPath;
+    SettingsFile m_settingsFile;
     bool m_bRunning = false; // from InitInstance to ExitInstance
     bool m_bQuitting = false;
     QString m_strEndReason;
+    std::function<void()> m_endBegun;
 
     enum class FinalSave
     {
@@ -142,7 +159,7 @@ private:
     QMetaObject::Connection m_publishing; // the event loop's wait publishes
     std::mutex m_publishedMutex;          // guards the three below, and the save made from them
     ::AppSettings m_published;
-    QString m_publishedIniPath;
+    SettingsFile m_publishedFile;
     bool m_bPublished = false;
 };
 

@@ -406,7 +406,8 @@ void CLumidial::OnCommand(int id)
     } else if (id >= ID_ZOOM && id <= ID_ZOOM_LAST) {
         OnSetZoom((id - ID_ZOOM) * 10 + 80); // 80 % to 200 %
     } else if (id == ID_QUIT) {
-        close();
+        // The end begins here (the window's close comes with it).
+        theApp.Quit(QStringLiteral("the exit command was given"));
     } else if (id == ID_LOCK) {
         platform::LockWorkstation();
     } else if (id == ID_STEALTH) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -23,31 +24,41 @@
 
 namespace {
 
-// SIGTERM, SIGINT, SIGHUP and SIGQUIT end the clock the way its exit command
-// does (CLMDApp::Quit): the settings are saved on the way out. The handler only
-// writes one byte, the signal's number, into each of two pipes (all it may
-// safely do).
+// Every end of the program ends the process within kRespondTime, whatever
+// hangs on the way out. The end begins with the exit command (any call of
+// CLMDApp::Quit: the clock's or the tray's menu, a close of the clock window)
+// or with SIGTERM, SIGINT, SIGHUP or SIGQUIT, which end the clock the way its
+// exit command does: the settings are saved on the way out.
+// A signal's handler only writes one byte, the signal's number, into each of
+// two pipes (all it may safely do); Quit() writes a 0 into the second.
 // - The event loop, or whichever nested loop runs, reads the first one and
 //   calls Quit(), naming the signal; main then ends the run.
-// - A watch thread reads the second one, for a GUI thread that does not turn
-//   (stuck in a call, the display frozen) would never end the program. A
-//   process still there kRespondTime after the signal is ended by the watch:
+// - A watch thread reads the second one: the first byte starts its count. A
+//   GUI thread that does not turn (stuck in a call, the display frozen) would
+//   never end the program, nor would a way out that waits for something that
+//   never comes (a sound the sound server no longer plays, a D-Bus call, a
+//   worker thread). A process still there kRespondTime after the end began is
+//   ended by the watch:
 //   - when the GUI thread has not begun the run's final save, the watch saves
 //     the settings the GUI thread last published, and the process ends as a
 //     failure;
-//   - when that save has been made, what hangs is the way out after it (on
-//     the display, in the windows' or the connection's clean-up): the process
-//     ends with the status of a run that Quit() ended, as nothing is lost;
+//   - when that save has been made, what hangs is the way out after it: the
+//     process ends with the status of a run that Quit() ended, as nothing is
+//     lost;
 //   - when that save is under way, the watch waits for it, up to kEndTime
-//     after the signal; a save still not made then is stuck, and the process
-//     ends as a failure (the save, atomic, leaves the old file as it was).
-// The watch lives as long as the process, as the way out may hang after main
-// too (the X connection's and the exit handlers' calls); once this object is
-// gone, at the end of main, it leaves theApp alone.
-class TerminationSignals
+//     after the end began; a save still not made then is stuck, and the
+//     process ends as a failure (the save, atomic, leaves the old file as it
+//     was).
+// The watch covers the way out after main too, the exit handlers the run
+// registered included (its libraries' clean-up, the X connection's); once
+// they have run, only the C library's own end is left (and, in a sanitizer's
+// build, its leak check, which the watch must not cut short), and the watch
+// stands down. Once this object is gone, at the end of main, it leaves theApp
+// alone.
+class EndWatch
 {
 public:
-    TerminationSignals()
+    EndWatch()
     {
         // A file-size limit fails the settings' save (which then says so) instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -64,7 +75,8 @@ public:
                 theApp.Quit(
                     QStringLiteral("it was sent SIG%1").arg(QString::fromLocal8Bit(sigabbrev_np(first))));
         });
-        std::thread(&TerminationSignals::Watch).detach();
+        theApp.SetEndBegun([] { Send(s_watchPipe[1], 0); });
+        std::thread(&EndWatch::Watch).detach();
         struct sigaction action
         {
         };
@@ -75,14 +87,19 @@ public:
             sigaction(signal, &action, nullptr);
     }
 
-    ~TerminationSignals()
+    ~EndWatch()
     {
+        theApp.SetEndBegun({});
         const std::lock_guard lock(s_appInUse);
         s_runOver = true;
     }
 
-    TerminationSignals(const TerminationSignals&) = delete;
-    TerminationSignals& operator=(const TerminationSignals&) = delete;
+    EndWatch(const EndWatch&) = delete;
+    EndWatch& operator=(const EndWatch&) = delete;
+
+    // An exit handler, registered before any other of the run's (first thing
+    // in main), so that it runs after all of them: the watch stands down.
+    static void StandDown() { s_stoodDown = true; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -105,30 +122,36 @@ private:
 
     static void Watch()
     {
-        pollfd signalled{s_watchPipe[0], POLLIN, 0};
-        while (::poll(&signalled, 1, -1) <= 0) {
+        pollfd begun{s_watchPipe[0], POLLIN, 0};
+        while (::poll(&begun, 1, -1) <= 0) {
         }
-        const Clock::time_point signalTime = Clock::now();
-        std::this_thread::sleep_until(signalTime + kRespondTime);
+        const Clock::time_point beginning = Clock::now();
+        char first = 0;
+        [[maybe_unused]] const ssize_t taken = ::read(s_watchPipe[0], &first, 1);
+        std::this_thread::sleep_until(beginning + kRespondTime);
+        if (s_stoodDown)
+            return;
         // Past main's end the run has made its final save.
         CLMDApp::PublishedSave save = CLMDApp::PublishedSave::FinalSaveMade;
         {
             const std::lock_guard lock(s_appInUse);
             if (!s_runOver)
-                save = theApp.SavePublishedSettings(signalTime + kEndTime);
+                save = theApp.SavePublishedSettings(beginning + kEndTime);
         }
-        End(save);
+        End(save, first);
     }
 
-    [[noreturn]] static void End(CLMDApp::PublishedSave save)
+    // signal: the signal that began the end, or 0 for the exit command.
+    [[noreturn]] static void End(CLMDApp::PublishedSave save, int signal)
     {
         using enum CLMDApp::PublishedSave;
         const char* const outcome = save == Saved           ? "the settings it held were saved"
                                     : save == NotSaved      ? "its settings could not be saved"
                                     : save == FinalSaveMade ? "it had made its final save of the settings"
                                                             : "its final save of the settings did not end";
-        std::fprintf(stderr, "Lumidial: the program did not end on the signal in time; %s. It ends now.\n",
-                     outcome);
+        const char* const name = signal ? sigabbrev_np(signal) : nullptr;
+        std::fprintf(stderr, "Lumidial: the program did not end in time after %s%s; %s. It ends now.\n",
+                     name ? "SIG" : "the exit command", name ? name : "", outcome);
         std::fflush(stderr);
         ::_exit(save == FinalSaveMade ? CLMDApp::kQuitStatus : EXIT_FAILURE);
     }
@@ -139,6 +162,7 @@ private:
     // Held while the watch uses theApp, which main's end must not pass meanwhile.
     static inline std::mutex s_appInUse;
     static inline bool s_runOver = false;
+    static inline std::atomic<bool> s_stoodDown = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
@@ -190,6 +214,7 @@ void EndWithoutDisplay()
 
 int main(int argc, char** argv)
 {
+    std::atexit(&EndWatch::StandDown);
     // The clock reads the desktop behind it and works in device pixels: X11,
     // no high-DPI scaling; its other windows follow the desktop's scale.
     const platform::QtStartEnvironment startEnvironment;
@@ -199,7 +224,7 @@ int main(int argc, char** argv)
     platform::InstallScaledStyle();
     platform::InitGlut(&argc, argv);
     std::atexit(&EndWithoutDisplay); // after glutInit, so it runs before freeglut's own handler
-    const TerminationSignals quitOnSignal;
+    const EndWatch endWatch;
 
     // The main window lives in this frame: whatever ends the program, nothing
     // that needs the display or OpenGL outlives main.

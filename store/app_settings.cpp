@@ -271,3 +271,28 @@ bool SaveAppSettings(const AppSettings& settings, const QString& iniPath)
     IniFile ini(iniPath);
     return SaveAppSettings(settings, ini);
 }
+
+SettingsFile LoadSettingsFile(AppSettings& settings, const platform::AppFolders& folders)
+{
+    SettingsFile file{folders.settingsFile, folders.homeMissing};
+    // A file that cannot be read gives the defaults; so does a missing home
+    // folder, for nothing in its place is the user's.
+    const IniFile ini(file.unusable.isEmpty() ? file.path : QString());
+    LoadAppSettings(settings, ini);
+    if (file.unusable.isEmpty())
+        file.unusable = ini.Failure();
+    if (file.unusable.isEmpty())
+        file.unusable = platform::WhyNoFolderFor(file.path);
+    return file;
+}
+
+QString SaveSettingsFile(const AppSettings& settings, const SettingsFile& file)
+{
+    if (!file.unusable.isEmpty())
+        return file.unusable;
+    QString why;
+    if (!platform::MakeFolderFor(file.path, why))
+        return why;
+    IniFile ini(file.path);
+    return SaveAppSettings(settings, ini) ? QString() : ini.Failure();
+}

@@ -2,12 +2,12 @@
 // The clock's settings record and its INI store.
 //
 // How the application uses it:
-//   const QString iniPath = platform::CurrentAppFolders().settingsFile;
-//   LoadAppSettings(AppSettings, iniPath);   // once, at start
-//   SaveAppSettings(AppSettings, iniPath);   // settings OK, exit, session end
+//   file = LoadSettingsFile(AppSettings, platform::CurrentAppFolders()); // once, at start
+//   why = SaveSettingsFile(AppSettings, file); // settings OK, exit, session end
 // Each call reads the file afresh, so keys, comments and lines written by hand
 // (UseShaderMojiban among them) survive every save; a save writes the whole file
-// once, atomically (platform/api/ini.h), and returns false when it could not.
+// once, atomically (platform/api/ini.h), and says why when it could not.
+#include "platform/api/app_folders.h"
 #include "platform/api/ini.h"
 #include "platform/api/surface.h"
 
@@ -135,3 +135,29 @@ void LoadAppSettings(AppSettings& settings, const QString& iniPath);
 // False when the file could not be saved; the old file is then intact.
 bool SaveAppSettings(const AppSettings& settings, platform::IniFile& ini);
 bool SaveAppSettings(const AppSettings& settings, const QString& iniPath);
+
+// The settings file of a run: where it lies, and whether the run may write it.
+struct SettingsFile
+{
+    QString path;
+    // Why the run may not write the file, as a sentence for the user; empty
+    // when it may (see LoadSettingsFile).
+    QString unusable;
+};
+
+// Loads the settings from folders.settingsFile (LoadAppSettings) and says
+// whether the run may save them there. It may not, and the settings keep
+// their defaults, when
+// - the file exists but cannot be read (no permission for it or its folder,
+//   not a regular file, too large): it holds what the user had, which a save
+//   of the defaults would destroy, so the run never writes it, even should it
+//   become readable meanwhile;
+// - the home folder it would lie in is missing (folders.homeMissing);
+// - the file is missing and its folder can be neither found nor made.
+SettingsFile LoadSettingsFile(AppSettings& settings, const platform::AppFolders& folders);
+
+// Saves the settings into the file, its folder made first, unless the run may
+// not write it. Returns why they were not saved, as a sentence for the user,
+// or empty when they were. Touches nothing but the file: any thread may call
+// it.
+QString SaveSettingsFile(const AppSettings& settings, const SettingsFile& file);

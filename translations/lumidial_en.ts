@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>AppFolders</name>
+    <message>
+        <source>ホームフォルダーが設定されていません (HOME)。</source>
+        <translation>No home folder is set (HOME).</translation>
+    </message>
+    <message>
+        <source>ホームフォルダー %1 がありません。</source>
+        <translation>The home folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>フォルダー %1 を作れません (%2)。</source>
+        <translation>Could not create the folder %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>アプリ名</source>
@@ -32,7 +47,7 @@
     </message>
     <message>
         <source>Lumidialアラーム No.%1</source>
-        <translation>Lumidial Alarm No.%1</translation>
+        <translation>Lumidial Alarm %1</translation>
     </message>
     <message>
         <source>5 分後</source>
@@ -68,7 +83,7 @@
     </message>
     <message>
         <source>半日後</source>
-        <translation>Half a day</translation>
+        <translation>12 hours</translation>
     </message>
     <message>
         <source>1 日後</source>
@@ -150,6 +165,25 @@
     </message>
 </context>
 <context>
+    <name>CLMDApp</name>
+    <message>
+        <source>設定ファイル %1 を使えません。%2
+
+時計は既定の設定で動きます。次に起動するまで設定は保存せず、ファイルにも手を触れません。</source>
+        <translation>Could not use the settings file %1. %2
+
+Lumidial is running with its default settings. It will not save any settings until it is started again, and it will leave the file as it is.</translation>
+    </message>
+    <message>
+        <source>設定を %1 に保存できませんでした。%2
+
+起動してから変えた設定は保存されていません。ファイルは元のままです。</source>
+        <translation>Could not save the settings to %1. %2
+
+The changes made since Lumidial started have not been saved; the file is unchanged.</translation>
+    </message>
+</context>
+<context>
     <name>CLumidial</name>
     <message>
         <source>表示倍率：%1% <byte value="xd"/>
@@ -158,10 +192,10 @@
 中間：%3 <byte value="xd"/>
 手前：%4     </source>
         <translation>Zoom: %1% <byte value="xd"/>
-* Change it with the wheel <byte value="xd"/>
-Back: %2 <byte value="xd"/>
-Middle: %3 <byte value="xd"/>
-Front: %4     </translation>
+Scroll the mouse wheel to change it <byte value="xd"/>
+Back layer: %2 <byte value="xd"/>
+Middle layer: %3 <byte value="xd"/>
+Front layer: %4     </translation>
     </message>
     <message>
         <source>設定...(&amp;S)</source>
@@ -169,15 +203,15 @@ Front: %4     </translation>
     </message>
     <message>
         <source>奥側 - エフェクト</source>
-        <translation>Back layer effect</translation>
+        <translation>Back Layer Effect</translation>
     </message>
     <message>
         <source>中間 - エフェクト</source>
-        <translation>Middle layer effect</translation>
+        <translation>Middle Layer Effect</translation>
     </message>
     <message>
         <source>手前 - エフェクト</source>
-        <translation>Front layer effect</translation>
+        <translation>Front Layer Effect</translation>
     </message>
     <message>
         <source>表示倍率</source>
@@ -185,28 +219,28 @@ Front: %4     </translation>
     </message>
     <message>
         <source>ステルスMode</source>
-        <translation>Stealth mode</translation>
+        <translation>Stealth Mode</translation>
     </message>
     <message>
         <source>RSS 設定編集...</source>
-        <translation>Edit RSS feeds...</translation>
+        <translation>Edit Feed List...</translation>
     </message>
     <message>
         <source>終了(&amp;X)</source>
-        <translation>E&amp;xit</translation>
+        <translation>&amp;Quit</translation>
     </message>
     <message>
         <source>ロック</source>
-        <translation>Lock workstation</translation>
+        <translation>Lock Screen</translation>
     </message>
     <message>
         <source>ログイン時に起動</source>
-        <translation>Start at login</translation>
+        <translation>Start at Login</translation>
     </message>
     <message>
         <source>ログイン時の起動を設定できませんでした。
 %1</source>
-        <translation>Could not change the start at login.
+        <translation>Could not change whether Lumidial starts at login.
 %1</translation>
     </message>
     <message>
@@ -233,11 +267,11 @@ Please create it here:
     <name>CPropPage2</name>
     <message>
         <source>全てのイメージ|*.bmp;*.png;*.jpg|ビットマップファイル(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg||</source>
-        <translation>All images|*.bmp;*.png;*.jpg|Bitmap files (*.bmp)|*.bmp|PNG files (*.png)|*.png|JPEG files (*.jpg)|*.jpg||</translation>
+        <translation>All images|*.bmp;*.png;*.jpg|BMP images|*.bmp|PNG images|*.png|JPEG images|*.jpg||</translation>
     </message>
     <message>
         <source>フレームイメージ選択</source>
-        <translation>Select a frame image</translation>
+        <translation>Select Frame Image</translation>
     </message>
     <message>
         <source>百式</source>
@@ -305,7 +339,7 @@ Please create it here:
     </message>
     <message>
         <source>外部イメージファイル</source>
-        <translation>External image file</translation>
+        <translation>Custom Image</translation>
     </message>
 </context>
 <context>
@@ -316,11 +350,11 @@ Please create it here:
     </message>
     <message>
         <source>月-土</source>
-        <translation>Mon-Sat</translation>
+        <translation>Mon–Sat</translation>
     </message>
     <message>
         <source>月-金</source>
-        <translation>Mon-Fri</translation>
+        <translation>Mon–Fri</translation>
     </message>
     <message>
         <source>毎週日</source>
@@ -363,23 +397,23 @@ Please create it here:
     <name>CPropPage6</name>
     <message>
         <source>サーバ名が入力されていません。</source>
-        <translation>No server name has been entered.</translation>
+        <translation>Enter a server name.</translation>
     </message>
     <message>
         <source>Socketの作成に失敗しました。</source>
-        <translation>The socket could not be created.</translation>
+        <translation>Could not create a network socket.</translation>
     </message>
     <message>
         <source>サーバのIPアドレスの取得に失敗しました。</source>
-        <translation>The server&apos;s IP address could not be found.</translation>
+        <translation>Could not look up the server&apos;s address.</translation>
     </message>
     <message>
         <source>送信に失敗しました。</source>
-        <translation>Sending failed.</translation>
+        <translation>Could not send the request to the server.</translation>
     </message>
     <message>
         <source>Socketイベントの通知でエラーが発生しました。</source>
-        <translation>An error occurred in a socket event notification.</translation>
+        <translation>A network error occurred while waiting for the server.</translation>
     </message>
     <message>
         <source>3秒以内にSNTPｻｰﾊﾞから応答がありませんでした。</source>
@@ -387,11 +421,11 @@ Please create it here:
     </message>
     <message>
         <source>受信に失敗しました。</source>
-        <translation>Receiving failed.</translation>
+        <translation>Could not read the server&apos;s answer.</translation>
     </message>
     <message>
         <source>時刻の取得に失敗しました。</source>
-        <translation>The time could not be obtained.</translation>
+        <translation>Could not get the time from the server&apos;s answer.</translation>
     </message>
     <message>
         <source>MFEED時刻情報提供サービス</source>
@@ -399,7 +433,7 @@ Please create it here:
     </message>
     <message>
         <source>豊橋技術科学大学</source>
-        <translation>Toyohashi Univ. of Technology</translation>
+        <translation>Toyohashi University of Technology</translation>
     </message>
     <message>
         <source>東京大学</source>
@@ -414,7 +448,7 @@ Please create it here:
     <name>CPropPage7</name>
     <message>
         <source>イメージフォルダーを選択</source>
-        <translation>Select an image folder</translation>
+        <translation>Select Image Folder</translation>
     </message>
 </context>
 <context>
@@ -440,7 +474,7 @@ Please create it here:
     <name>CRssDlg</name>
     <message>
         <source>lmd_rss.iniファイルが読めませんでした</source>
-        <translation>The file lmd_rss.ini could not be read</translation>
+        <translation>Could not read the feed list lmd_rss.ini.</translation>
     </message>
 </context>
 <context>
@@ -459,7 +493,7 @@ Please create it here:
     </message>
     <message>
         <source>エフェクト</source>
-        <translation>Effect</translation>
+        <translation>Effects</translation>
     </message>
     <message>
         <source>全般</source>
@@ -478,11 +512,11 @@ Please create it here:
     <name>CSpectralCtrl</name>
     <message>
         <source>OpenGL Version 2.1 以降に対応したビデオカードが必要です</source>
-        <translation>A video card that supports OpenGL version 2.1 or later is required</translation>
+        <translation>This needs a graphics driver that supports OpenGL 2.1 or later.</translation>
     </message>
     <message>
         <source>GLEW の初期化に失敗しました</source>
-        <translation>GLEW could not be initialized</translation>
+        <translation>Could not initialize OpenGL (GLEW).</translation>
     </message>
 </context>
 <context>
@@ -501,19 +535,19 @@ Please create it here:
     </message>
     <message>
         <source>■ステルスModeの解除操作について</source>
-        <translation>■ Turning stealth mode off</translation>
+        <translation>How to turn off stealth mode</translation>
     </message>
     <message>
         <source>１．タスクトレイのアイコンメニューから解除する</source>
-        <translation>1. Turn it off in the tray icon&apos;s menu</translation>
+        <translation>1. Choose it again in the tray icon&apos;s menu</translation>
     </message>
     <message>
         <source>２．CTRLキーを押下している間、ステルスModeが解除されるので</source>
-        <translation>2. While the Ctrl key is held down, stealth mode pauses:</translation>
+        <translation>2. Or hold down Ctrl to pause stealth mode, then right-click</translation>
     </message>
     <message>
         <source>そのまま本体メニューから解除する</source>
-        <translation>turn it off in the clock&apos;s menu then</translation>
+        <translation>the clock and turn it off in its menu</translation>
     </message>
     <message>
         <source>次回から表示しない</source>
@@ -521,7 +555,7 @@ Please create it here:
     </message>
     <message>
         <source>色の設定</source>
-        <translation>Color</translation>
+        <translation>Select Color</translation>
     </message>
     <message>
         <source>基本色(&amp;B):</source>
@@ -541,7 +575,7 @@ Please create it here:
     </message>
     <message>
         <source>色|純色(O)</source>
-        <translation>Color|Solid</translation>
+        <translation>Preview</translation>
     </message>
     <message>
         <source>色合い(&amp;E):</source>
@@ -549,11 +583,11 @@ Please create it here:
     </message>
     <message>
         <source>鮮やかさ(&amp;S):</source>
-        <translation>&amp;Sat:</translation>
+        <translation>&amp;Saturation:</translation>
     </message>
     <message>
         <source>明るさ(&amp;L):</source>
-        <translation>&amp;Lum:</translation>
+        <translation>&amp;Lightness:</translation>
     </message>
     <message>
         <source>赤(&amp;R):</source>
@@ -573,7 +607,7 @@ Please create it here:
     </message>
     <message>
         <source>時計を表示</source>
-        <translation>Show clock</translation>
+        <translation>Show hands</translation>
     </message>
     <message>
         <source>日付を表示</source>
@@ -589,7 +623,7 @@ Please create it here:
     </message>
     <message>
         <source>フレーム色を反映</source>
-        <translation>Frame color</translation>
+        <translation>Match the frame</translation>
     </message>
     <message>
         <source>個別指定</source>
@@ -621,7 +655,7 @@ Please create it here:
     </message>
     <message>
         <source>外部イメージ(BMP,PNG,JPEG)</source>
-        <translation>External image (BMP, PNG, JPEG)</translation>
+        <translation>Image file (BMP,&#xa0;PNG,&#xa0;JPEG)</translation>
     </message>
     <message>
         <source>グラデーションを付ける</source>
@@ -629,7 +663,7 @@ Please create it here:
     </message>
     <message>
         <source>起動時にタイトルロゴ表示</source>
-        <translation>Show the title logo at start</translation>
+        <translation>Show the splash screen at startup</translation>
     </message>
     <message>
         <source>常に手前に表示</source>
@@ -637,11 +671,11 @@ Please create it here:
     </message>
     <message>
         <source>透明度</source>
-        <translation>Transparency</translation>
+        <translation>Opacity</translation>
     </message>
     <message>
         <source>表示倍率 [%]</source>
-        <translation>Zoom [%]</translation>
+        <translation>Zoom (%)</translation>
     </message>
     <message>
         <source>アラーム%1</source>
@@ -653,7 +687,7 @@ Please create it here:
     </message>
     <message>
         <source>時間取得</source>
-        <translation>Get time</translation>
+        <translation>Get Time</translation>
     </message>
     <message>
         <source>SNTPサーバ</source>
@@ -665,7 +699,7 @@ Please create it here:
     </message>
     <message>
         <source>PC時刻</source>
-        <translation>PC time</translation>
+        <translation>System time</translation>
     </message>
     <message>
         <source>カラーフィルタ</source>
@@ -685,7 +719,7 @@ Please create it here:
     </message>
     <message>
         <source>再生時間間隔 [sec]</source>
-        <translation>Interval [sec]</translation>
+        <translation>Interval (seconds)</translation>
     </message>
     <message>
         <source>サブフォルダも検索</source>
@@ -701,11 +735,11 @@ Please create it here:
     </message>
     <message>
         <source>ON色</source>
-        <translation>ON color</translation>
+        <translation>Lit</translation>
     </message>
     <message>
         <source>OFF色</source>
-        <translation>OFF color</translation>
+        <translation>Unlit</translation>
     </message>
     <message>
         <source>適用</source>
@@ -713,7 +747,7 @@ Please create it here:
     </message>
     <message>
         <source>DEMOダイアログ</source>
-        <translation>DEMO Dialog</translation>
+        <translation>Demos</translation>
     </message>
 </context>
 <context>
@@ -772,7 +806,29 @@ Please create it here:
     </message>
     <message>
         <source>外部シェーダー</source>
-        <translation>External Shader</translation>
+        <translation>Custom Shader</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>ファイルに書き込めません (%1)。</source>
+        <translation>Could not write the file (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>RunTimeFiles</name>
+    <message>
+        <source>通常のファイルではありません。</source>
+        <translation>It is not a regular file.</translation>
+    </message>
+    <message>
+        <source>%1 バイトを超えています。</source>
+        <translation>It is larger than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません (%1)。</source>
+        <translation>Could not read the file (%1).</translation>
     </message>
 </context>
 <context>
@@ -782,7 +838,7 @@ Please create it here:
 テキストエディタで次のファイルを開いてください。
 %1</source>
         <translation>No program was found to open the file.
-Please open this file in a text editor:
+Open it in a text editor:
 %1</translation>
     </message>
 </context>

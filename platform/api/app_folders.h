@@ -14,6 +14,11 @@
 //   beside them, the downloaded feed in $XDG_CACHE_HOME/lumidial. An unset,
 //   empty or relative XDG variable is ignored: $HOME/.config and $HOME/.cache
 //   stand in. Nothing is ever written where the data lie.
+// - A home folder is the system's to make, never the program's: where the
+//   settings would lie in a home folder that is not there ($HOME unset, not an
+//   absolute path, or naming nothing), AppFolders says so (homeMissing), and
+//   nothing is made in it. The paths then lie under the root folder, as Qt
+//   puts an unset home, never relative to the working folder.
 // - The login start entry: $XDG_CONFIG_HOME/autostart/lumidial.desktop.
 //
 // Folders are created only when a file is written into them (MakeFolderFor),
@@ -26,7 +31,7 @@ namespace platform {
 struct FolderEnvironment
 {
     QString exeDir;        // the executable's folder
-    QString home;          // $HOME
+    QString home;          // $HOME as set (empty when unset)
     QString xdgConfigHome; // $XDG_CONFIG_HOME as set (empty when unset)
     QString xdgCacheHome;  // $XDG_CACHE_HOME as set
 
@@ -39,6 +44,10 @@ struct AppFolders
     QString data;            // the data folder
     bool portable = false;   // the user's files beside the executable
     QString settingsFile;    // the INI file in use
+    // Why the home folder that settingsFile lies in is missing (see above), as
+    // a sentence for the user; empty when it is there, or the file does not
+    // lie in a home folder (portable use, an absolute $XDG_CONFIG_HOME).
+    QString homeMissing;
     QString feedList;        // the user's feed list
     QString defaultFeedList; // the feed list that comes with the program
     QString downloads;       // the folder of the downloaded feed
@@ -65,7 +74,15 @@ QString InDataDir(const QString& name);
 QString PrepareFeedList();
 
 // Creates the folder a file is to be written into, with its parents. False
-// when it cannot be made.
+// when it cannot be made; why then says why, as a sentence for the user.
 bool MakeFolderFor(const QString& file);
+bool MakeFolderFor(const QString& file, QString& why);
+
+// Why the folder a file is to be written into can be neither found nor made,
+// found out without making anything: the nearest thing on its path that
+// exists is no folder, or a folder that cannot be searched or written into.
+// A sentence for the user, or empty when the folder exists or can be made.
+// (Whether the folder itself can be written into is for the save to find.)
+QString WhyNoFolderFor(const QString& file);
 
 } // namespace platform

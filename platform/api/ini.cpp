@@ -3,6 +3,7 @@
 #include "platform/api/crt.h"
 #include "platform/api/run_time_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +100,8 @@ bool WriteAll(int fd, const QByteArray& data)
         const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO; // no progress, and no error said
         if (n <= 0)
             return false;
         done += n;
@@ -343,18 +346,15 @@ bool IniFile::Reload()
     sections_.clear();
     lineCounts_ = {};
     encoding_ = TextEncoding::Utf8;
-    readFailed_ = false;
     crlf_ = false;
     bom_ = false;
     modified_ = false;
     // A link to a file not yet there reads as a missing file, which the save creates.
     const FileRead file = ReadRunTimeFile(path_, FileKind::Settings);
-    if (file.status == FileRead::Missing)
-        return true;
-    if (!file.Ok()) {
-        readFailed_ = true;
-        return false;
-    }
+    readFailed_ = !file.Ok() && file.status != FileRead::Missing;
+    failure_ = WhyNotRead(file, FileKind::Settings);
+    if (!file.Ok())
+        return !readFailed_;
     crlf_ = file.bytes.contains("\r\n");
     for (TextLine& line : DecodeTextLines(file.bytes, bom_))
         AppendLine(std::move(line));
@@ -612,10 +612,21 @@ void RemoveLeftoverTemporaries(const QByteArray& folder, const QByteArray& prefi
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data)
 {
+    std::error_code unused;
+    return WriteFileAtomically(path, data, unused);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& data, std::error_code& error)
+{
+    error.clear();
+    const auto fail = [&error](int number) {
+        error = std::error_code(number, std::generic_category());
+        return false;
+    };
     // Replace the file the links point at, not the links.
     const QString target = FinalTarget(path);
     if (target.isEmpty())
-        return false;
+        return fail(ELOOP);
     const QFileInfo targetInfo(target);
     const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
     const QByteArray finalName = QFile::encodeName(target);
@@ -625,7 +636,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data)
 
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return fail(errno);
     struct stat old
     {
     };
@@ -633,12 +644,13 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data)
     const bool written =
         ::flock(fd, LOCK_EX) == 0 && ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
     const bool renamed = written && ::rename(temporary.constData(), finalName.constData()) == 0;
+    const int failure = renamed ? 0 : errno; // before the clean-up's calls change errno
     // Closing ends the lock, after the rename: until then the file is in use.
     // The data are on disk already (fsync), so the close cannot lose them.
     ::close(fd);
     if (!renamed) {
         ::unlink(temporary.constData());
-        return false;
+        return fail(failure);
     }
     SyncFolder(folder);
     return true;
@@ -647,12 +659,16 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data)
 bool IniFile::Save()
 {
     if (readFailed_)
-        return false; // never replace a file whose content we could not see
+        return false; // never replace a file whose content we could not see (failure_ says why)
+    failure_.clear();
     if (!modified_)
         return true;
     KeepEncoding();
-    if (!WriteFileAtomically(path_, Encode()))
+    if (std::error_code error; !WriteFileAtomically(path_, Encode(), error)) {
+        failure_ = QCoreApplication::translate("IniFile", "ファイルに書き込めません (%1)。")
+                       .arg(SystemErrorText(error.value()));
         return false;
+    }
     modified_ = false;
     return true;
 }

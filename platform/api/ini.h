@@ -58,6 +58,7 @@
 //   The file is read as a run-time file (platform/api/run_time_files.h): a FIFO, a
 //   device, a folder or a file over the settings' cap is not read (every Get
 //   returns its default) and never replaced.
+// - Failure() tells why the last read or save failed, for the user.
 //
 // An IniFile edits in memory: load, any number of Get/Write calls, one Save().
 // The free functions at the end do a single durable call on their own.
@@ -68,6 +69,7 @@
 #include <QStringView>
 #include <array>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -111,6 +113,11 @@ public:
     // Reads the file again, dropping unsaved edits. False when it exists but
     // cannot be read.
     bool Reload();
+
+    // Why the last Reload() or Save() failed, as a sentence for the user (the
+    // system's error text in it where there is one); empty when it did not. A
+    // save refused for a file that could not be read gives the read's reason.
+    const QString& Failure() const { return failure_; }
 
     // The value as an int: empty or missing gives defaultValue; otherwise leading
     // blanks, a sign and decimal digits are read (crt::atoi: other text gives 0,
@@ -163,6 +170,7 @@ private:
     std::array<qsizetype, static_cast<std::size_t>(LineValidity::Kinds)> lineCounts_{};
     TextEncoding encoding_ = TextEncoding::Utf8; // as the file was read: lines are written in it
     bool readFailed_ = false;
+    QString failure_;
     bool crlf_ = false;
     bool bom_ = false;
     bool modified_ = false;
@@ -190,6 +198,8 @@ bool WriteProfileString(const QString& path, QStringView section, QStringView ke
 // A file-size limit (RLIMIT_FSIZE) sends SIGXFSZ, which ends a process that has
 // not chosen to ignore it: a program that saves settings ignores SIGXFSZ.
 bool WriteFileAtomically(const QString& path, const QByteArray& data);
+// The same, with the system's error of a failure in error (cleared on success).
+bool WriteFileAtomically(const QString& path, const QByteArray& data, std::error_code& error);
 
 // A text file's lines, decoded as described above. A line is what comes before
 // a line feed, without a carriage return at its end, and the text after the

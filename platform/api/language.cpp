@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <clocale>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 namespace platform {
@@ -44,6 +46,15 @@ void Install(const QString& file, const QString& folder)
         return;
     }
     QCoreApplication::installTranslator(translator.release()); // the application is its parent
+}
+
+// Sets a category to the first of the locales that the system has.
+void SetFirstAvailable(int category, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (std::setlocale(category, name))
+            return;
+    }
 }
 
 } // namespace
@@ -99,6 +110,13 @@ void InstallTranslations()
 Language CurrentLanguage()
 {
     return g_language;
+}
+
+void SetCLibraryLocale(Language language)
+{
+    SetFirstAvailable(LC_ALL, {language == Language::Japanese ? "ja_JP.UTF-8" : "C"});
+    for (const int category : {LC_CTYPE, LC_NUMERIC})
+        SetFirstAvailable(category, {"ja_JP.UTF-8", "C.UTF-8"});
 }
 
 } // namespace platform

@@ -51,6 +51,16 @@ void InstallTranslations();
 // The language InstallTranslations chose (Japanese before it ran).
 Language CurrentLanguage();
 
+// Sets the C library's locale for the language: its messages (strerror's
+// texts) and the other categories follow the language, ja_JP.UTF-8 for
+// Japanese and the C locale, the C library's own English, for English (under
+// it no LANGUAGE list picks another language for the messages). Character
+// conversion (LC_CTYPE) and number formats (LC_NUMERIC) stay ja_JP.UTF-8
+// (C.UTF-8 where the system lacks it) whatever the language: multibyte text
+// is UTF-8, the decimal point '.'. A locale the system lacks leaves its
+// categories as they were.
+void SetCLibraryLocale(Language language);
+
 // The locale of the program's language, for the names of days and months it
 // shows: Japanese (Japan) or English (United States).
 QLocale LanguageLocale();

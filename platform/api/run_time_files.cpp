@@ -1,6 +1,7 @@
 #include "platform/api/run_time_files.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
@@ -46,7 +47,7 @@ FileRead Refused(const QString& path, FileKind kind, FileRead::Status status, in
                  static_cast<long long>(limit.maxBytes));
     else if (status == FileRead::Unreadable)
         qWarning("Lumidial: %s cannot be read: %s", qPrintable(path), std::strerror(error));
-    return {status, {}};
+    return {status, {}, status == FileRead::Unreadable ? error : 0};
 }
 
 // Reads to the end, but never more than limit + 1 bytes: one byte more than
@@ -105,6 +106,29 @@ FileRead ReadRunTimeFile(const QString& path, FileKind kind)
     if (read.bytes.size() > limit)
         return Refused(path, kind, FileRead::TooLarge);
     return read;
+}
+
+QString WhyNotRead(const FileRead& read, FileKind kind)
+{
+    switch (read.status) {
+    case FileRead::Read:
+    case FileRead::Missing:
+        return {};
+    case FileRead::NotRegular:
+        return QCoreApplication::translate("RunTimeFiles", "通常のファイルではありません。");
+    case FileRead::TooLarge:
+        return QCoreApplication::translate("RunTimeFiles", "%1 バイトを超えています。")
+            .arg(MaxFileBytes(kind));
+    case FileRead::Unreadable:
+        return QCoreApplication::translate("RunTimeFiles", "ファイルを読めません (%1)。")
+            .arg(SystemErrorText(read.error));
+    }
+    return {};
+}
+
+QString SystemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QImage ReadPictureFile(const QString& path, bool autoTransform)

@@ -97,12 +97,21 @@ struct FileRead
     };
     Status status = Missing;
     QByteArray bytes;
+    int error = 0; // Unreadable: the system's error number (errno)
 
     bool Ok() const { return status == Read; }
 };
 
 // Reads the whole file as described above.
 FileRead ReadRunTimeFile(const QString& path, FileKind kind);
+
+// Why a file of the kind was not read (NotRegular, TooLarge, Unreadable), as a
+// sentence for the user; empty for Read and Missing.
+QString WhyNotRead(const FileRead& read, FileKind kind);
+
+// The system's text for an error number (strerror), in the language of the C
+// library's messages (see platform/api/language.h).
+QString SystemErrorText(int error);
 
 // A picture file read with ReadRunTimeFile and decoded from memory, in the
 // format its content shows (PNG, JPEG, BMP, GIF ...; the name's suffix plays no

@@ -31,13 +31,20 @@ namespace {
 
 // Plays sounds on a thread of its own: opening the sound server or device may
 // take time or fail, and the caller (an alarm on the GUI thread) must not wait.
+// The player lives as long as the process, and nothing ever waits for its
+// thread: libcanberra's ALSA backend returns from ca_context_destroy only once
+// every sound has played to its end (and never where the sound server stops
+// taking the sound), its PulseAudio backend may wait for the server as well,
+// and a sound still playing must not hold up the program's end. The end of the
+// process cuts it off.
 class SoundPlayer
 {
 public:
     static SoundPlayer& Instance()
     {
-        static SoundPlayer player;
-        return player;
+        // Never destroyed (see above); its thread waits for sounds to the end.
+        static SoundPlayer* const player = new SoundPlayer;
+        return *player;
     }
 
     void Play(const QByteArray& eventId)
@@ -47,53 +54,41 @@ public:
             if (queue_.size() >= kMaxQueued)
                 return; // a stuck backend must not make the queue grow
             queue_.push_back(eventId);
-            if (!worker_.joinable())
-                worker_ = std::thread([this] { Run(); });
+            if (!started_) {
+                started_ = true;
+                std::thread([this] { Run(); }).detach();
+            }
         }
         wake_.notify_one();
-    }
-
-    ~SoundPlayer()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        if (worker_.joinable())
-            worker_.join();
     }
 
 private:
     static constexpr std::size_t kMaxQueued = 8;
 
+    SoundPlayer() = default;
+    ~SoundPlayer() = delete;
+
     void Run()
     {
-        ca_context* context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS)
-            context = nullptr;
+        if (ca_context_create(&context_) != CA_SUCCESS)
+            context_ = nullptr;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-            if (stop_)
-                break;
+            wake_.wait(lock, [this] { return !queue_.empty(); });
             const QByteArray id = queue_.front();
             queue_.pop_front();
             lock.unlock();
-            if (context) // errors (no device, no theme) are not the caller's concern
-                ca_context_play(context, 0, CA_PROP_EVENT_ID, id.constData(), nullptr);
+            if (context_) // errors (no device, no theme) are not the caller's concern
+                ca_context_play(context_, 0, CA_PROP_EVENT_ID, id.constData(), nullptr);
             lock.lock();
         }
-        lock.unlock();
-        if (context)
-            ca_context_destroy(context);
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<QByteArray> queue_;
-    bool stop_ = false;
-    std::thread worker_;
+    bool started_ = false;
+    ca_context* context_ = nullptr; // the thread's, kept with the player for the life of the process
 };
 
 std::unique_ptr<DesktopActions>& Current()

@@ -31,15 +31,17 @@ DesktopBackdrop::DesktopBackdrop(BackdropSession session, QObject* parent)
     : QObject(parent), m_session(std::move(session))
 {
     if (m_session.busAddress == QLatin1String("none"))
-        m_portalUsable = false;
+        m_portalAnswer = PortalAnswer::Refused;
     else if (!m_session.busAddress.isEmpty())
         m_busName = QStringLiteral("lumidial-backdrop-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_shotTime.setSingleShot(true);
+    connect(&m_shotTime, &QTimer::timeout, this, &DesktopBackdrop::ShowPixels);
 }
 
 DesktopBackdrop::~DesktopBackdrop()
 {
     ShowPixels();
-    // Every request, those still listening for a late answer too, before its bus goes.
+    // The request, and any that has ended but is not deleted yet, before its bus goes.
     qDeleteAll(findChildren<PortalScreenshot*>(Qt::FindDirectChildrenOnly));
     if (!m_busName.isEmpty())
         QDBusConnection::disconnectFromBus(m_busName);
@@ -57,30 +59,42 @@ bool DesktopBackdrop::Busy() const
 
 void DesktopBackdrop::Refresh()
 {
-    if (Busy())
-        return;
-    if (m_portalUsable)
+    if (m_portalAnswer != PortalAnswer::Refused && m_portal == nullptr)
         StartPortal();
-    else
+    // Until the portal has granted its screenshot, the wallpaper stands for the desktop.
+    if (m_portalAnswer != PortalAnswer::Granted && m_wallpaper == nullptr)
         StartWallpaper();
 }
 
 void DesktopBackdrop::StartPortal()
 {
-    const QDBusConnection bus = m_busName.isEmpty() ? QDBusConnection::sessionBus()
-                                                    : QDBusConnection::connectToBus(m_session.busAddress, m_busName);
-    m_portal = new PortalScreenshot(bus, m_session.portalAnswerMs, this);
+    const QDBusConnection bus = m_busName.isEmpty()
+                                    ? QDBusConnection::sessionBus()
+                                    : QDBusConnection::connectToBus(m_session.busAddress, m_busName);
+    m_portal = new PortalScreenshot(bus, this);
     connect(m_portal, &PortalScreenshot::Done, this, &DesktopBackdrop::PortalDone);
     // The clock's pixels go first; the request follows once the compositor
     // has had the time to show the change.
+    HidePixels();
+    const int shotMs =
+        m_portalAnswer == PortalAnswer::Granted ? m_session.portalAnswerMs : m_session.portalFirstAnswerMs;
+    QTimer::singleShot(kShotSettleMs, m_portal, [this, portal = m_portal, shotMs] {
+        portal->Start();
+        m_shotTime.start(shotMs);
+    });
+}
+
+void DesktopBackdrop::HidePixels()
+{
     m_pixelsAway = true;
+    m_shotTime.stop();
     if (m_shotHook)
         m_shotHook(true);
-    QTimer::singleShot(kShotSettleMs, m_portal, [portal = m_portal] { portal->Start(); });
 }
 
 void DesktopBackdrop::ShowPixels()
 {
+    m_shotTime.stop();
     if (!m_pixelsAway)
         return;
     m_pixelsAway = false;
@@ -90,14 +104,26 @@ void DesktopBackdrop::ShowPixels()
 
 void DesktopBackdrop::PortalDone(const QImage& picture)
 {
+    // Taken while the clock's pixels were away all along.
+    const bool withoutTheClock = m_pixelsAway;
     ShowPixels();
-    if (!m_portal->AwaitsLateAnswer())
-        m_portal->deleteLater();
+    m_portal->deleteLater();
     m_portal = nullptr;
     if (picture.isNull()) {
-        // Not granted without asking, or not there: not asked again this run.
-        m_portalUsable = false;
-        StartWallpaper();
+        // Refused, or not there: not asked again this run.
+        m_portalAnswer = PortalAnswer::Refused;
+        if (m_wallpaper == nullptr)
+            StartWallpaper();
+        return;
+    }
+    const bool firstGrant = m_portalAnswer != PortalAnswer::Granted;
+    m_portalAnswer = PortalAnswer::Granted;
+    if (!withoutTheClock) {
+        // Too late to be sure the clock is not in it. The first grant came
+        // from the user's answer: the next screenshot needs none, so it is
+        // asked for at once. Else the next refresh asks again.
+        if (firstGrant)
+            StartPortal();
         return;
     }
     // The portal's picture is the whole desktop in the outputs' pixels; the
@@ -122,6 +148,8 @@ void DesktopBackdrop::WallpaperDone(const WallpaperChoices& choices)
 {
     m_wallpaper->deleteLater();
     m_wallpaper = nullptr;
+    if (m_portalAnswer == PortalAnswer::Granted)
+        return; // the portal's screenshot stands for the desktop now
     const std::vector<Monitor> monitors = Monitors();
     QList<QDateTime> stamps;
     for (const WallpaperChoice& choice : choices)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 #include <unistd.h>
 #include <utility>
@@ -36,23 +37,15 @@ QString RequestPath(const QDBusConnection& bus, const QString& token)
 void RemoveIfMadeForUs(const QString& path, const QDateTime& askedAt)
 {
     const QFileInfo file(path);
-    if (file.isFile() && !file.isSymLink() && file.ownerId() == ::getuid() &&
-        file.lastModified() >= askedAt)
+    if (file.isFile() && !file.isSymLink() && file.ownerId() == ::getuid() && file.lastModified() >= askedAt)
         QFile::remove(path);
 }
 
 } // namespace
 
-PortalScreenshot::PortalScreenshot(QDBusConnection bus, int answerMs, QObject* parent)
+PortalScreenshot::PortalScreenshot(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus))
 {
-    m_answerTimer.setSingleShot(true);
-    m_answerTimer.setInterval(answerMs);
-    connect(&m_answerTimer, &QTimer::timeout, this,
-            [this] { End({}, QStringLiteral("it gave no answer in %1 ms").arg(m_answerTimer.interval()), true); });
-    m_lateTimer.setSingleShot(true);
-    m_lateTimer.setInterval(kLateAnswerMs);
-    connect(&m_lateTimer, &QTimer::timeout, this, &PortalScreenshot::StopWaitingLate);
 }
 
 PortalScreenshot::~PortalScreenshot()
@@ -72,18 +65,31 @@ void PortalScreenshot::Start()
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                        QStringLiteral("org.freedesktop.portal.Screenshot"),
                                                        QStringLiteral("Screenshot"));
-    call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
+    call << QString()
+         << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
     // A second early: file systems stamp files with a coarser clock.
     m_askedAt = QDateTime::currentDateTimeUtc().addSecs(-1);
-    m_answerTimer.start();
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_answerTimer.interval()), this);
+    QTimer::singleShot(kPortalQuestionMs, this, [this] {
+        if (!m_ended)
+            qWarning(
+                "Lumidial: the desktop portal has not answered in %d s. Where it asks the user first, an "
+                "answer given this late may be lost (GNOME's portal keeps none, and asks again at the next "
+                "start); the request stays open.",
+                kPortalQuestionMs / 1000);
+    });
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
         if (m_ended)
             return;
         if (reply.isError()) {
-            End({}, reply.error().message());
+            // A portal that is still being started for the call (at login, as
+            // the session comes up) may answer later than D-Bus waits for the
+            // reply: its Response is still listened for.
+            const QDBusError::ErrorType error = reply.error().type();
+            if (error != QDBusError::NoReply && error != QDBusError::Timeout)
+                End({}, reply.error().message());
             return;
         }
         // An older portal may name a Request path of its own.
@@ -113,18 +119,13 @@ void PortalScreenshot::StopListening()
 
 void PortalScreenshot::OnResponse(uint response, const QVariantMap& results)
 {
-    const QUrl uri(results.value(QStringLiteral("uri")).toString());
-    if (m_ended) {
-        // The late answer to a request given up: its picture is not used.
-        if (response == 0 && uri.isLocalFile())
-            RemoveIfMadeForUs(uri.toLocalFile(), m_askedAt);
-        StopWaitingLate();
+    if (m_ended)
         return;
-    }
     if (response != 0) {
         End({}, QStringLiteral("it refused (response %1)").arg(response));
         return;
     }
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile()) {
         End({}, QStringLiteral("it named no local file (%1)").arg(uri.toString()));
         return;
@@ -138,26 +139,15 @@ void PortalScreenshot::OnResponse(uint response, const QVariantMap& results)
     End(std::move(picture), {});
 }
 
-void PortalScreenshot::End(QImage picture, const QString& why, bool answerMayCome)
+void PortalScreenshot::End(QImage picture, const QString& why)
 {
     if (m_ended)
         return;
     m_ended = true;
-    m_answerTimer.stop();
-    if (answerMayCome && !m_requestPath.isEmpty())
-        m_lateTimer.start();
-    else
-        StopListening();
+    StopListening();
     if (!why.isEmpty())
         qWarning("Lumidial: the desktop portal's screenshot is not used: %s", qPrintable(why));
     emit Done(std::move(picture));
-}
-
-void PortalScreenshot::StopWaitingLate()
-{
-    m_lateTimer.stop();
-    StopListening();
-    deleteLater();
 }
 
 } // namespace platform

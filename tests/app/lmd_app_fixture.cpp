@@ -2,9 +2,11 @@
 
 #include "platform/api/ini.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -81,6 +83,28 @@ SaveCounter::~SaveCounter()
 
 int SaveCounter::Take()
 {
+    const int saves = pending_ + Read();
+    pending_ = 0;
+    return saves;
+}
+
+bool SaveCounter::WaitForSave(int timeoutMs)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    pollfd events{fd_, POLLIN, 0};
+    while (pending_ == 0 && fd_ >= 0) {
+        const qint64 left = timeoutMs - waiting.elapsed();
+        if (left <= 0)
+            break;
+        if (::poll(&events, 1, static_cast<int>(left)) > 0)
+            pending_ += Read();
+    }
+    return pending_ > 0;
+}
+
+int SaveCounter::Read()
+{
     int saves = 0;
     alignas(inotify_event) char buffer[4096];
     ssize_t length = 0;
@@ -113,6 +137,17 @@ std::string ProgramState(QProcess& program)
     if (!output.isEmpty())
         state += QStringLiteral("; it wrote:\n") + QString::fromLocal8Bit(output);
     return state.toStdString();
+}
+
+bool StartOnBus(QProcess& program, const QString& folder, const QString& busAddress)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(folder + QStringLiteral("/lumidial"), {});
+    return program.waitForStarted(10000);
 }
 
 } // namespace lmd::test

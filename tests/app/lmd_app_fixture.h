@@ -41,6 +41,11 @@ bool OnTheSwayDesktop();
 // that has not been read yet.
 std::string ProgramState(QProcess& program);
 
+// Starts the lumidial program copied into `folder` (where its INI files are)
+// with the session bus at `busAddress`, its output forwarded to the test's;
+// whether it started.
+bool StartOnBus(QProcess& program, const QString& folder, const QString& busAddress);
+
 // Counts the saves of one file in a folder: each atomic save renames a new
 // file onto it.
 class SaveCounter
@@ -53,10 +58,17 @@ public:
 
     // The saves since the last call.
     int Take();
+    // Waits, blocking, until a save has been made since the last Take (at most
+    // timeoutMs); whether one has. It returns as soon as the file is in place.
+    bool WaitForSave(int timeoutMs);
 
 private:
+    // The saves the events that have come tell of.
+    int Read();
+
     QByteArray name_;
     int fd_ = -1;
+    int pending_ = 0; // saves read by WaitForSave, not taken yet
 };
 
 } // namespace lmd::test

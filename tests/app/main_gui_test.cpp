@@ -7,6 +7,7 @@
 #include "tests/support/framing_window_manager.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/screens.h"
+#include "tests/support/sound_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -330,11 +331,21 @@ QByteArray RingingAlarmsIni(const QByteArray& generalLines = {})
 // The alarm popup's window name: "Lumidialアラーム No.1" or "No.2".
 const QString kPopupName = QStringLiteral("No\\.[12]$");
 
+// The program ends by itself from every state, whatever it was doing: an
+// alarm's sound playing through PipeWire, by its PulseAudio server or its ALSA
+// plugin, or hanging there as the sound server stalls, holds nothing up. The
+// last resort that ends a program still there seconds after its end began
+// (main.cpp) is not needed, and says so when it is.
 TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
 {
-    // What is open when the program is ended.
-    const auto popupOpen = [this](const QString&) {
-        return QTest::qWaitFor([&] { return !Windows(kPopupName).isEmpty(); }, 90000);
+    lmd::test::SoundServer sound;
+    ASSERT_TRUE(sound.Ready()) << "PipeWire with its session manager and PulseAudio server did not start";
+    const QProcessEnvironment withSound = sound.Environment(environment_);
+    // What is open when the program is ended. An alarm popup comes with its
+    // sound, which plays through the sound server.
+    const auto popupOpen = [&](const QString&) {
+        return QTest::qWaitFor([&] { return !Windows(kPopupName).isEmpty(); }, 90000) &&
+               QTest::qWaitFor([&] { return sound.Playing(); }, 20000);
     };
     const auto alarmSnoozed = [&](const QString& clock) {
         if (!popupOpen(clock))
@@ -423,6 +434,13 @@ TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
     };
     const auto nothing = [](const QString&) { return true; };
 
+    // How the sound library (libcanberra) reaches the sound server.
+    enum class SoundWay
+    {
+        Own,   // its own choice: PipeWire's PulseAudio server, as a desktop has it
+        Pulse, // the PulseAudio server
+        Alsa,  // PipeWire's ALSA plugin
+    };
     struct Case
     {
         const char* name;
@@ -430,8 +448,20 @@ TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
         std::function<bool(const QString& clock)> open;
         std::function<int(const QString& clock)> end;
         bool xTray = false; // needs an X tray
+        SoundWay soundWay = SoundWay::Own;
+        bool soundHangs = false; // the sound server stalls once the sound plays
     };
     const Case cases[] = {
+        {"alarm popup open, sound through ALSA, exit command", true, popupOpen,
+         exitCommandFrom(uncoveredMenu), false, SoundWay::Alsa},
+        {"alarm popup open, sound through ALSA, SIGTERM", true, popupOpen, bySignal(SIGTERM), false,
+         SoundWay::Alsa},
+        {"alarm popup open, sound hangs in ALSA, exit command", true, popupOpen,
+         exitCommandFrom(uncoveredMenu), false, SoundWay::Alsa, true},
+        {"alarm popup open, sound hangs in ALSA, SIGTERM", true, popupOpen, bySignal(SIGTERM), false,
+         SoundWay::Alsa, true},
+        {"alarm popup open, sound hangs in PulseAudio, exit command", true, popupOpen,
+         exitCommandFrom(uncoveredMenu), false, SoundWay::Pulse, true},
         {"alarm popup open, SIGTERM", true, popupOpen, bySignal(SIGTERM)},
         {"alarm popup open, SIGINT", true, popupOpen, bySignal(SIGINT)},
         {"alarm popup open, SIGHUP", true, popupOpen, bySignal(SIGHUP)},
@@ -452,12 +482,19 @@ TEST_F(LumidialProgramTest, EveryEndEndsTheProgramAtOnceFromAnyState)
         SCOPED_TRACE(c.name);
         if (c.xTray && lmd::test::OnTheSwayDesktop())
             continue;
+        environment_ = withSound;
+        if (c.soundWay != SoundWay::Own)
+            environment_.insert("CANBERRA_DRIVER", c.soundWay == SoundWay::Alsa ? "alsa" : "pulse");
         const QByteArray ini = c.alarms ? RingingAlarmsIni("Zoom=110\n") : lmd::test::QuietIni("Zoom=110\n");
         const QString clock = Start(ini);
         ASSERT_FALSE(clock.isEmpty());
         saves.Take();
         ASSERT_TRUE(c.open(clock)) << "could not bring the program into the state";
+        if (c.soundHangs)
+            sound.Freeze();
         EXPECT_EQ(c.end(clock), 0) << output_.toStdString();
+        sound.Thaw();
+        EXPECT_FALSE(output_.contains("did not end in time")) << output_.toStdString();
         EXPECT_EQ(saves.Take(), 1);
         EXPECT_EQ(MissingKeys(), "");
         EXPECT_TRUE(lmd::test::ReadFile(File("LMD.ini")).contains("Zoom=110"));
@@ -612,7 +649,7 @@ TEST_F(LumidialProgramTest, ASettingsFileThatIsNoFileGivesTheDefaultsAndIsLeftAs
         EXPECT_EQ(Geometry(clock).width(), 130) << "the default zoom";
         EXPECT_EQ(EndWithSignal(SIGTERM), 0) << output_.toStdString();
         EXPECT_TRUE(output_.contains("LMD.ini is not read")) << output_.toStdString();
-        EXPECT_TRUE(output_.contains("could not be saved")) << output_.toStdString();
+        EXPECT_EQ(output_.count(QStringLiteral("could not be saved")), 1) << output_.toStdString();
         struct stat after
         {
         };
@@ -638,7 +675,7 @@ TEST_F(LumidialProgramTest, FileSizeLimitGivesTheWarningAndKeepsTheOldFile)
     const QByteArray old = lmd::test::QuietIni("Zoom=110\n");
     ASSERT_FALSE(Start(old).isEmpty());
     EXPECT_EQ(EndWithSignal(SIGTERM), 0);
-    EXPECT_TRUE(output_.contains("could not be saved")) << output_.toStdString();
+    EXPECT_EQ(output_.count(QStringLiteral("could not be saved")), 1) << output_.toStdString();
     EXPECT_EQ(lmd::test::ReadFile(File("LMD.ini")), old);
     EXPECT_EQ(QDir(folder_.path()).entryList({".LMD.ini.*"}, QDir::Files | QDir::Hidden), QStringList());
 }
@@ -705,9 +742,9 @@ std::optional<GuiThread> ReadGuiThread(qint64 pid)
     return thread;
 }
 
-// A signal ends the program with its settings saved even when its display is
-// frozen: here every X request that waits for a reply hangs, as the test holds
-// its own X server grabbed. Zoom is 110 in the end, from the file or from a
+// A signal or the exit command ends the program with its settings saved even
+// when its display is frozen: here every X request that waits for a reply
+// hangs, as the test holds its own X server grabbed. Zoom is 110 in the end, from the file or from a
 // real wheel turn (100 to 110) before the freeze, after which the GUI thread
 // has been back in its event loop, where it hands the settings over for a
 // save from another thread.
@@ -716,31 +753,35 @@ std::optional<GuiThread> ReadGuiThread(qint64 pid)
 //   top), the GUI thread takes the signal and makes the run's final save; its
 //   way out then hangs on the display. It ends anyway, as a run that Quit()
 //   ended does, at the time the program gives a GUI thread to respond, well
-//   before it gives up on a save under way.
+//   before it gives up on a save under way. So too when the display stops
+//   (its server stopped) once the exit command has made its final save.
 // - Frozen until the GUI thread is stuck (on the display, in the capture that
 //   follows a zoom or in the overlap watch: outside its event loop, it has not
 //   woken for half a second, where a turning loop wakes every 50 ms for the
 //   clock's frame), the signal never reaches it: another thread saves what it
 //   handed over, says so, and ends the program as a failure.
-TEST_F(LumidialProgramTest, ASignalEndsTheProgramWhoseDisplayIsFrozen)
+TEST_F(LumidialProgramTest, AnEndEndsTheProgramWhoseDisplayIsFrozen)
 {
-    // The program answers a signal within 3 s and gives up on a save under way
-    // 10 s after it: a bound between the two tells which way it ended.
+    // The program ends within 3 s of its end's beginning and gives up on a save
+    // under way 10 s after it: a bound between the two tells which way it ended.
     constexpr int kFrozenEndBoundMs = 6500;
     struct Case
     {
         const char* name;
         QByteArray generalLines;
         bool wheel;      // a wheel turn zooms the clock first
-        bool untilStuck; // else the signal follows the freeze at once
+        bool untilStuck; // else the end follows the freeze at once
+        bool exitCommand; // the end: the exit command, the freeze following its save; else SIGTERM
         int status;
         const char* says;
     };
     const Case cases[] = {
-        {"frozen just before the signal", "TopMost=0\nZoom=110\n", false, false, 0,
-         "it had made its final save of the settings"},
-        {"frozen until the GUI thread is stuck", "", true, true, EXIT_FAILURE,
-         "the settings it held were saved"},
+        {"frozen just before the signal", "TopMost=0\nZoom=110\n", false, false, false, 0,
+         "after SIGTERM; it had made its final save of the settings"},
+        {"frozen once the exit command has saved", "TopMost=0\nZoom=110\n", false, false, true, 0,
+         "after the exit command; it had made its final save of the settings"},
+        {"frozen until the GUI thread is stuck", "", true, true, false, EXIT_FAILURE,
+         "after SIGTERM; the settings it held were saved"},
     };
     QProcess server;
     ASSERT_FALSE(UseOwnDisplay(server).isEmpty());
@@ -760,12 +801,24 @@ TEST_F(LumidialProgramTest, ASignalEndsTheProgramWhoseDisplayIsFrozen)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return ReadGuiThread(pid).value_or(GuiThread{}).where == GuiThread::InEventLoop; }, 20000));
 
-        std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> grabber(
-            xcb_connect(qPrintable(environment_.value("DISPLAY")), nullptr), &xcb_disconnect);
-        ASSERT_EQ(xcb_connection_has_error(grabber.get()), 0);
-        xcb_grab_server(grabber.get());
-        // The grab holds once a request after it has its reply.
-        free(xcb_get_input_focus_reply(grabber.get(), xcb_get_input_focus(grabber.get()), nullptr));
+        std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> grabber(nullptr, &xcb_disconnect);
+        if (c.exitCommand) {
+            // The clock's menu by a real click, then its item's key ("終了(&X)");
+            // the display stops as soon as the run's final save is made, with
+            // the program's way out ahead.
+            const qsizetype before = Windows().size();
+            Click(Geometry(clock).center(), 3);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Windows().size() > before; }, 20000));
+            Xdotool({"key", "x"});
+            ASSERT_TRUE(saves.WaitForSave(20000)) << "the exit command made no save";
+            ::kill(static_cast<pid_t>(server.processId()), SIGSTOP);
+        } else {
+            grabber.reset(xcb_connect(qPrintable(environment_.value("DISPLAY")), nullptr));
+            ASSERT_EQ(xcb_connection_has_error(grabber.get()), 0);
+            xcb_grab_server(grabber.get());
+            // The grab holds once a request after it has its reply.
+            free(xcb_get_input_focus_reply(grabber.get(), xcb_get_input_focus(grabber.get()), nullptr));
+        }
         if (c.untilStuck) {
             QElapsedTimer asleep;
             long long sleeps = -1;
@@ -782,8 +835,10 @@ TEST_F(LumidialProgramTest, ASignalEndsTheProgramWhoseDisplayIsFrozen)
                 30000))
                 << "the GUI thread went on turning on a frozen display";
         }
-        const int code = EndWithSignal(SIGTERM, kFrozenEndBoundMs);
+        const int code = c.exitCommand ? WaitForEnd("the exit command", kFrozenEndBoundMs)
+                                       : EndWithSignal(SIGTERM, kFrozenEndBoundMs);
         grabber.reset(); // the grab ends with the connection
+        ::kill(static_cast<pid_t>(server.processId()), SIGCONT);
 
         EXPECT_EQ(code, c.status) << "-1: still running, or crashed\n" << output_.toStdString();
         EXPECT_TRUE(output_.contains(c.says)) << output_.toStdString();

@@ -89,13 +89,7 @@ protected:
 
     void StartProgram()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(folder.path());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(folder.filePath("lumidial"), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(lmd::test::StartOnBus(program, folder.path(), bus.Address()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Shows({"--class", "LMDClass"}); }, 30000))
             << "the clock window did not appear: " << ProgramState(program);
     }

@@ -10,9 +10,9 @@
 #include "demos/demo_list.h"
 #include "demos/gax_dlg.h"
 #include "platform/api/color_dialog.h"
-#include "platform/desktop/desktop.h"
 #include "platform/api/language.h"
 #include "platform/api/resources.h"
+#include "platform/desktop/desktop.h"
 #include "rss/rss_dlg.h"
 #include "settings/choosers.h"
 #include "settings/prop_page2.h"
@@ -23,11 +23,15 @@
 #include "settings/settings_pages.h"
 #include "store/app_settings.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_scale.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,10 +42,14 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
 
 // Last: it brings Xlib, whose macros clash with Qt names.
 #include "tests/about/about_dialog_fixture.h"
@@ -148,7 +156,7 @@ void ExpectEnglishAndWhole(const QWidget& window, const QString& name,
 TEST(EnglishWindowsTest, TheLocaleChoseEnglish)
 {
     ASSERT_EQ(platform::CurrentLanguage(), platform::Language::English);
-    EXPECT_EQ(QCoreApplication::translate("CLumidial", "終了(&X)"), "E&xit");
+    EXPECT_EQ(QCoreApplication::translate("CLumidial", "終了(&X)"), "&Quit");
 }
 
 class EnglishClockTest : public ClockWindowTest
@@ -165,7 +173,7 @@ TEST_F(EnglishClockTest, MenusAndTooltip)
     ASSERT_NE(menu, nullptr);
     const QStringList popup = MenuTexts(*menu);
     EXPECT_EQ(Japanese(popup), "");
-    EXPECT_TRUE(popup.contains("&Settings...") && popup.contains("E&xit") && popup.contains("Frosted Glass"))
+    EXPECT_TRUE(popup.contains("&Settings...") && popup.contains("&Quit") && popup.contains("Frosted Glass"))
         << popup.join(" | ").toStdString();
     CloseMenu(menu);
 
@@ -184,7 +192,7 @@ TEST_F(EnglishClockTest, MenusAndTooltip)
     ASSERT_NE(tray, nullptr);
     const QStringList trayTexts = MenuTexts(*tray);
     EXPECT_EQ(Japanese(trayTexts), "");
-    EXPECT_TRUE(trayTexts.contains("Lock workstation")) << trayTexts.join(" | ").toStdString();
+    EXPECT_TRUE(trayTexts.contains("Lock Screen")) << trayTexts.join(" | ").toStdString();
     CloseMenu(tray);
 }
 
@@ -213,7 +221,7 @@ TEST_F(EnglishClockTest, AlarmPopupWithItsSnoozeChoicesAndDayName)
     QStringList texts = ShownTexts(*popup);
     texts.removeAll(alarm.AlarmMsg);
     EXPECT_EQ(Japanese(texts), "");
-    EXPECT_EQ(popup->windowTitle(), "Lumidial Alarm No.3");
+    EXPECT_EQ(popup->windowTitle(), "Lumidial Alarm 3");
     EXPECT_EQ(TextFitProblems(*popup, kOwnerDrawn).join("; ").toStdString(), "");
     SaveWindowScreen(*popup, "english_alarm");
     const QDateTime monday(QDate(2026, 12, 14), QTime(7, 5));
@@ -259,7 +267,7 @@ TEST_F(EnglishSettingsTest, EveryPageAndTheChoosers)
             << pages.back().toStdString();
         ExpectEnglishAndWhole(dialog, QStringLiteral("settings_page%1").arg(i + 1));
     }
-    EXPECT_EQ(pages, QStringList({"Dial 1", "Dial 2", "Frame", "Effect", "General", "Alarms", "Version"}));
+    EXPECT_EQ(pages, QStringList({"Dial 1", "Dial 2", "Frame", "Effects", "General", "Alarms", "Version"}));
 
     // The frame page's file chooser and the effect page's folder chooser,
     // each opened with a click on its page's button.
@@ -275,7 +283,7 @@ TEST_F(EnglishSettingsTest, EveryPageAndTheChoosers)
     ASSERT_EQ(choosers->files.size(), 1u);
     ASSERT_EQ(choosers->folders.size(), 1u);
     const FileChooserRequest file = choosers->files.front();
-    EXPECT_EQ(file.title, "Select a frame image");
+    EXPECT_EQ(file.title, "Select Frame Image");
     EXPECT_EQ(Japanese({file.title, file.filter, choosers->folders.front().title}), "");
 
     // The chooser itself: its title and filters ours, its own texts Qt's English ones.
@@ -284,7 +292,7 @@ TEST_F(EnglishSettingsTest, EveryPageAndTheChoosers)
         [&] { system.ChooseFile(nullptr, file); },
         [](QFileDialog& chooser) {
             EXPECT_EQ(Japanese(ShownTexts(chooser)), "");
-            EXPECT_TRUE(chooser.nameFilters().contains("Bitmap files (*.bmp) (*.bmp)"))
+            EXPECT_TRUE(chooser.nameFilters().contains("BMP images (*.bmp)"))
                 << chooser.nameFilters().join(";;").toStdString();
         });
     EXPECT_TRUE(ran);
@@ -328,7 +336,7 @@ TEST_F(EnglishSettingsTest, SntpDialog)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ExpectEnglishAndWhole(dialog, "sntp");
-    EXPECT_EQ(dialog.QueryButton()->text(), "Get time");
+    EXPECT_EQ(dialog.QueryButton()->text(), "Get Time");
 }
 
 TEST(EnglishDialogsTest, ColourDialog)
@@ -382,7 +390,73 @@ TEST(EnglishDialogsTest, TickerWithoutItsFeedListSaysSoInEnglish)
     EXPECT_FALSE(ticker.OnInitDialog());
     platform::paths::SetExeDirOverride({});
     ASSERT_EQ(desktop->messageBoxes.size(), 1u);
-    EXPECT_EQ(desktop->messageBoxes.front().text, "The file lmd_rss.ini could not be read");
+    EXPECT_EQ(desktop->messageBoxes.front().text, "Could not read the feed list lmd_rss.ini.");
+}
+
+// The settings file's troubles, told in English, the system's reason too (the
+// C library speaks the program's language): the clock installed for a user
+// whose config folder is a temporary one.
+class EnglishSettingsFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        ASSERT_TRUE(QDir().mkpath(root_.filePath("bin")));
+        platform::paths::SetExeDirOverride(root_.filePath("bin"));
+        // An English locale alone, as a user's session often has it: no
+        // LANGUAGE list to name the language of the C library's texts.
+        environment_.emplace(std::map<const char*, std::optional<QByteArray>>{
+            {"XDG_CONFIG_HOME", QFile::encodeName(root_.filePath("config"))}, {"LANGUAGE", std::nullopt}});
+    }
+    void TearDown() override
+    {
+        if (mainWindow_) {
+            theApp.ExitInstance();
+            mainWindow_.reset();
+        }
+        environment_.reset();
+        platform::paths::SetExeDirOverride(QString());
+    }
+    void Start()
+    {
+        mainWindow_ = theApp.InitInstance();
+        ASSERT_TRUE(mainWindow_);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow_.get()));
+    }
+    // The one box shown since the last call: English through and through.
+    void ExpectOneEnglishBox(const char* reason)
+    {
+        ASSERT_EQ(desktop_->messageBoxes.size(), 1u);
+        const QString text = desktop_->messageBoxes.front().text;
+        EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+        desktop_->messageBoxes.clear();
+    }
+
+    QTemporaryDir root_;
+    std::optional<ScopedEnvironment> environment_;
+    platform::ScopedRecordingDesktop desktop_;
+    std::unique_ptr<CLumidial> mainWindow_;
+};
+
+TEST_F(EnglishSettingsFileTest, AFolderThatCannotBeMadeIsToldAtStart)
+{
+    QFile inTheWay(root_.filePath("config"));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    Start();
+    ExpectOneEnglishBox("Not a directory");
+}
+
+TEST_F(EnglishSettingsFileTest, ASaveThatFailsAtTheSessionsEndIsTold)
+{
+    Start();
+    EXPECT_TRUE(desktop_->messageBoxes.empty());
+    {
+        const lmd::test::FileSizeLimit limit;
+        mainWindow_->OnEndSession();
+    }
+    ExpectOneEnglishBox("File too large");
 }
 
 } // namespace

@@ -1,16 +1,28 @@
-#include "store/app_settings.h"
 #include "platform/api/app_folders.h"
+#include "platform/api/run_time_files.h"
 #include "platform/desktop/desktop.h"
+#include "store/app_settings.h"
+#include "tests/support/permissions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 const QString kPictures = "/home/me/Pictures";
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class AppSettingsTest : public ::testing::Test
 {
@@ -319,6 +331,123 @@ TEST_F(AppSettingsTest, FailedSaveReportsAndLeavesNothingBroken)
     EXPECT_EQ(s.Zoom, 100);
     EXPECT_FALSE(SaveAppSettings(s, PathOf()));
     EXPECT_TRUE(QFileInfo(PathOf()).isDir());
+}
+
+// The settings file of a run: a file that cannot be read, or that has no place,
+// leaves the defaults, and the run never writes it, not even once it could:
+// a later save would put the defaults over what the user had.
+TEST_F(AppSettingsTest, AFileTheRunCannotUseIsNeverWritten)
+{
+    const QByteArray mine = "[GENERAL]\nZoom=150\n; mine\n";
+    const QString folder = dir_.filePath(QStringLiteral("config/lumidial"));
+    const QString file = folder + "/LMD.ini";
+    const auto chmod = [](const QString& path, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    };
+    const auto folderInPlaceOfAFile = [&] {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+    };
+    const auto folderBack = [&] {
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange, undo;
+        QString homeMissing;
+        QStringList reasonHolds; // texts the reason holds
+    };
+    const Case cases[] = {
+        {"a file without read permission",
+         [&] { chmod(file, 0); },
+         [&] { chmod(file, 0644); },
+         {},
+         {platform::SystemErrorText(EACCES)}},
+        {"a folder without permissions",
+         [&] { chmod(folder, 0); },
+         [&] { chmod(folder, 0755); },
+         {},
+         {platform::SystemErrorText(EACCES)}},
+        {"a file over the cap",
+         [&] { ASSERT_TRUE(QFile::resize(file, 2 * 1024 * 1024)); },
+         [&] { ASSERT_TRUE(QFile::resize(file, mine.size())); },
+         {},
+         {QString::number(platform::MaxFileBytes(platform::FileKind::Settings))}},
+        {"a folder that cannot be made (a file in its place)",
+         folderInPlaceOfAFile,
+         folderBack,
+         {},
+         {folder, platform::SystemErrorText(ENOTDIR)}},
+        {"the home folder is missing", {}, {}, QStringLiteral("no home"), {QStringLiteral("no home")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(mine) == mine.size());
+        }
+        if (c.arrange)
+            c.arrange();
+        platform::AppFolders folders;
+        folders.settingsFile = file;
+        folders.homeMissing = c.homeMissing;
+        AppSettings settings;
+        settings.Zoom = 7;
+        SettingsFile settingsFile;
+        {
+            const lmd::test::PermissionsBind bind;
+            settingsFile = LoadSettingsFile(settings, folders);
+        }
+        EXPECT_EQ(settingsFile.path, file);
+        EXPECT_EQ(settings.Zoom, 100) << "the defaults";
+        for (const QString& text : c.reasonHolds)
+            EXPECT_TRUE(settingsFile.unusable.contains(text)) << settingsFile.unusable.toStdString();
+        if (c.undo)
+            c.undo(); // the file could be read and written now
+        const bool existed = QFileInfo::exists(file);
+        const QByteArray before = Bytes(file);
+        settings.Zoom = 120;
+        EXPECT_EQ(SaveSettingsFile(settings, settingsFile), settingsFile.unusable);
+        EXPECT_EQ(QFileInfo::exists(file), existed);
+        EXPECT_EQ(Bytes(file), before);
+        ASSERT_TRUE(QDir(dir_.filePath("config")).removeRecursively());
+    }
+}
+
+// A file the run may use is saved, its folder made first; a save that fails
+// says why and leaves the file as it was.
+TEST_F(AppSettingsTest, ASaveThatFailsSaysWhy)
+{
+    const QString folder = dir_.filePath(QStringLiteral("config/lumidial"));
+    platform::AppFolders folders;
+    folders.settingsFile = folder + "/LMD.ini";
+    AppSettings settings;
+    const SettingsFile file = LoadSettingsFile(settings, folders);
+    EXPECT_EQ(file.unusable, QString()) << "a missing file in a folder that can be made";
+    EXPECT_EQ(SaveSettingsFile(settings, file), QString());
+    const QByteArray saved = Bytes(folders.settingsFile);
+    EXPECT_TRUE(saved.contains("Zoom=100\n"));
+
+    settings.Zoom = 130;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    QString why;
+    {
+        const lmd::test::PermissionsBind bind;
+        why = SaveSettingsFile(settings, file);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_TRUE(why.contains(platform::SystemErrorText(EACCES))) << why.toStdString();
+    EXPECT_EQ(Bytes(folders.settingsFile), saved);
+
+    // The folder gone and a file in its place: the save cannot make it.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+    why = SaveSettingsFile(settings, file);
+    EXPECT_TRUE(why.contains(folder) && why.contains(platform::SystemErrorText(ENOTDIR)))
+        << why.toStdString();
 }
 
 } // namespace

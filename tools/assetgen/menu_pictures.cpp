@@ -159,8 +159,7 @@ QFont UiFont(int pixelSize, bool bold = false)
 constexpr QSize kTrayMenuHint(200, 128);
 using TrayMenuItems = std::array<const char*, 5>;
 constexpr TrayMenuItems kJapaneseTrayMenu = {"設定...(S)", "ロック", "ステルスMode", nullptr, "終了(X)"};
-constexpr TrayMenuItems kEnglishTrayMenu = {"Settings...", "Lock workstation", "Stealth mode", nullptr,
-                                            "Exit"};
+constexpr TrayMenuItems kEnglishTrayMenu = {"Settings...", "Lock Screen", "Stealth Mode", nullptr, "Quit"};
 constexpr QSize kCtrlKeyHint(42, 24);
 
 void PaintTrayMenuHint(QPainter& p, const TrayMenuItems& items)

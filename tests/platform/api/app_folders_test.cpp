@@ -1,12 +1,14 @@
 #include "platform/api/app_folders.h"
-
-#include "platform/desktop/autostart.h"
 #include "platform/api/paths.h"
+#include "platform/api/run_time_files.h"
+#include "platform/desktop/autostart.h"
+#include "tests/support/permissions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -33,6 +35,15 @@ void Lay(const QString& root, const QStringList& names)
     }
 }
 
+// The layout laid out in a new temporary folder; its path.
+QString LaidOut(const QTemporaryDir& dir, const QStringList& layout)
+{
+    EXPECT_TRUE(dir.isValid());
+    const QString root = QDir::cleanPath(dir.path());
+    Lay(root, layout);
+    return root;
+}
+
 QString Expand(const QString& text, const QString& root)
 {
     QString expanded = text;
@@ -55,27 +66,40 @@ TEST(AppFoldersTest, LayoutsTable)
     const QStringList installed = {"usr/bin/lumidial", "usr/share/lumidial/shaders/",
                                    "usr/share/lumidial/lmd_rss.ini"};
     const Case cases[] = {
-        {"build tree, no settings beside it", buildTree, "<root>/build/bin", "", "", "<root>/build/bin", false,
-         "<root>/home/.config/lumidial/LMD.ini", "<root>/home/.config/lumidial/lmd_rss.ini",
+        {"build tree, no settings beside it", buildTree, "<root>/build/bin", "", "", "<root>/build/bin",
+         false, "<root>/home/.config/lumidial/LMD.ini", "<root>/home/.config/lumidial/lmd_rss.ini",
          "<root>/home/.cache/lumidial", "<root>/home/.config/autostart/lumidial.desktop"},
-        {"build tree, LMD.ini beside it", buildTree + QStringList{"build/bin/LMD.ini"}, "<root>/build/bin", "", "",
-         "<root>/build/bin", true, "<root>/build/bin/LMD.ini", "<root>/build/bin/lmd_rss.ini", "<root>/build/bin",
-         "<root>/home/.config/autostart/lumidial.desktop"},
-        {"LMD_test.ini wins over LMD.ini", buildTree + QStringList{"build/bin/LMD.ini", "build/bin/LMD_test.ini"},
-         "<root>/build/bin", "/cfg", "/cache", "<root>/build/bin", true, "<root>/build/bin/LMD_test.ini",
-         "<root>/build/bin/lmd_rss.ini", "<root>/build/bin", "/cfg/autostart/lumidial.desktop"},
+        {"build tree, LMD.ini beside it", buildTree + QStringList{"build/bin/LMD.ini"}, "<root>/build/bin",
+         "", "", "<root>/build/bin", true, "<root>/build/bin/LMD.ini", "<root>/build/bin/lmd_rss.ini",
+         "<root>/build/bin", "<root>/home/.config/autostart/lumidial.desktop"},
+        {"LMD_test.ini wins over LMD.ini",
+         buildTree + QStringList{"build/bin/LMD.ini", "build/bin/LMD_test.ini"}, "<root>/build/bin", "/cfg",
+         "/cache", "<root>/build/bin", true, "<root>/build/bin/LMD_test.ini", "<root>/build/bin/lmd_rss.ini",
+         "<root>/build/bin", "/cfg/autostart/lumidial.desktop"},
         {"installed tree", installed, "<root>/usr/bin", "", "", "<root>/usr/share/lumidial", false,
          "<root>/home/.config/lumidial/LMD.ini", "<root>/home/.config/lumidial/lmd_rss.ini",
          "<root>/home/.cache/lumidial", "<root>/home/.config/autostart/lumidial.desktop"},
         {"installed tree moved elsewhere",
          {"opt/moved/bin/lumidial", "opt/moved/share/lumidial/shaders/"},
-         "<root>/opt/moved/bin", "", "", "<root>/opt/moved/share/lumidial", false,
-         "<root>/home/.config/lumidial/LMD.ini", "<root>/home/.config/lumidial/lmd_rss.ini",
-         "<root>/home/.cache/lumidial", "<root>/home/.config/autostart/lumidial.desktop"},
+         "<root>/opt/moved/bin",
+         "",
+         "",
+         "<root>/opt/moved/share/lumidial",
+         false,
+         "<root>/home/.config/lumidial/LMD.ini",
+         "<root>/home/.config/lumidial/lmd_rss.ini",
+         "<root>/home/.cache/lumidial",
+         "<root>/home/.config/autostart/lumidial.desktop"},
         {"a share folder without data does not count",
          {"usr/bin/lumidial", "usr/share/lumidial/"},
-         "<root>/usr/bin", "", "", "<root>/usr/bin", false, "<root>/home/.config/lumidial/LMD.ini",
-         "<root>/home/.config/lumidial/lmd_rss.ini", "<root>/home/.cache/lumidial",
+         "<root>/usr/bin",
+         "",
+         "",
+         "<root>/usr/bin",
+         false,
+         "<root>/home/.config/lumidial/LMD.ini",
+         "<root>/home/.config/lumidial/lmd_rss.ini",
+         "<root>/home/.cache/lumidial",
          "<root>/home/.config/autostart/lumidial.desktop"},
         {"installed, XDG folders set", installed, "<root>/usr/bin", "<root>/cfg/", "<root>/cache/./x",
          "<root>/usr/share/lumidial", false, "<root>/cfg/lumidial/LMD.ini", "<root>/cfg/lumidial/lmd_rss.ini",
@@ -85,16 +109,14 @@ TEST(AppFoldersTest, LayoutsTable)
          "<root>/home/.config/lumidial/lmd_rss.ini", "<root>/home/.cache/lumidial",
          "<root>/home/.config/autostart/lumidial.desktop"},
         {"installed with an LMD.ini beside the executable: portable",
-         installed + QStringList{"usr/bin/LMD.ini"}, "<root>/usr/bin", "", "", "<root>/usr/share/lumidial", true,
-         "<root>/usr/bin/LMD.ini", "<root>/usr/bin/lmd_rss.ini", "<root>/usr/bin",
+         installed + QStringList{"usr/bin/LMD.ini"}, "<root>/usr/bin", "", "", "<root>/usr/share/lumidial",
+         true, "<root>/usr/bin/LMD.ini", "<root>/usr/bin/lmd_rss.ini", "<root>/usr/bin",
          "<root>/home/.config/autostart/lumidial.desktop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString root = QDir::cleanPath(dir.path());
-        Lay(root, c.layout);
+        const QString root = LaidOut(dir, c.layout);
         const AppFolders folders = FindAppFolders(
             {Expand(c.exeDir, root), root + "/home", Expand(c.xdgConfig, root), Expand(c.xdgCache, root)});
         EXPECT_EQ(folders.data, Expand(c.data, root));
@@ -107,6 +129,101 @@ TEST(AppFoldersTest, LayoutsTable)
         // Asking creates nothing.
         EXPECT_FALSE(QFileInfo::exists(root + "/home"));
     }
+}
+
+// A home folder that the settings would lie in and that is not there is told,
+// and the paths never lie relative to the working folder. With an absolute
+// XDG_CONFIG_HOME, or portable use, the settings need no home.
+TEST(AppFoldersTest, AMissingHomeFolderIsTold)
+{
+    struct Case
+    {
+        const char* what;
+        QString home, xdgConfig;
+        QString laid; // laid out beside the installed tree, if anything
+        QString settings;
+        QString missing; // a text the reason holds; empty: nothing is missing
+    };
+    const Case cases[] = {
+        {"a home folder", "<root>/home", "", "", "<root>/home/.config/lumidial/LMD.ini", ""},
+        {"no HOME", "", "", "", "/.config/lumidial/LMD.ini", "HOME"},
+        {"a relative HOME", "rel/home", "", "", "/.config/lumidial/LMD.ini", "rel/home"},
+        {"a HOME that does not exist", "<root>/gone", "", "", "<root>/gone/.config/lumidial/LMD.ini",
+         "<root>/gone"},
+        {"a HOME that is a file", "<root>/file", "", "file", "<root>/file/.config/lumidial/LMD.ini",
+         "<root>/file"},
+        {"no HOME, an absolute XDG_CONFIG_HOME", "", "<root>/cfg", "", "<root>/cfg/lumidial/LMD.ini", ""},
+        {"no HOME, in portable use", "", "", "usr/bin/LMD.ini", "<root>/usr/bin/LMD.ini", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString root =
+            LaidOut(dir, QStringList{"usr/bin/lumidial", "usr/share/lumidial/shaders/", "home/"} +
+                             (c.laid.isEmpty() ? QStringList() : QStringList{c.laid}));
+        const AppFolders folders =
+            FindAppFolders({root + "/usr/bin", Expand(c.home, root), Expand(c.xdgConfig, root), {}});
+        EXPECT_EQ(folders.settingsFile, Expand(c.settings, root));
+        EXPECT_EQ(folders.homeMissing.isEmpty(), c.missing.isEmpty()) << folders.homeMissing.toStdString();
+        EXPECT_TRUE(folders.homeMissing.contains(Expand(c.missing, root)))
+            << folders.homeMissing.toStdString();
+        for (const QString& path :
+             {folders.settingsFile, folders.feedList, folders.downloads, folders.autostartFile})
+            EXPECT_TRUE(path.startsWith(u'/')) << path.toStdString();
+    }
+}
+
+// Whether the folder of a file can be had, found out without making anything;
+// and why making it failed.
+TEST(AppFoldersTest, WhyAFolderCannotBeMade)
+{
+    QTemporaryDir dir;
+    const QString root = LaidOut(dir, {"there/", "file", "readonly/", "closed/"});
+    ASSERT_TRUE(QFile::setPermissions(root + "/readonly", QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(root + "/closed", {}));
+    struct Case
+    {
+        const char* file;
+        const char* folder; // the folder the reason names; empty: the folder can be had
+        int error;
+    };
+    const Case cases[] = {
+        {"there/LMD.ini", "", 0},
+        {"new/LMD.ini", "", 0},
+        {"new/deeper/still/LMD.ini", "", 0},
+        {"readonly/LMD.ini", "", 0}, // there: whether it takes the file is for the save to find
+        {"file/LMD.ini", "file", ENOTDIR},
+        {"file/below/LMD.ini", "file/below", ENOTDIR},
+        {"readonly/new/LMD.ini", "readonly/new", EACCES},
+        {"closed/new/LMD.ini", "closed/new", EACCES},
+    };
+    {
+        const lmd::test::PermissionsBind bind;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const QString why = platform::WhyNoFolderFor(root + u'/' + c.file);
+            if (c.error == 0) {
+                EXPECT_EQ(why, QString());
+                continue;
+            }
+            EXPECT_TRUE(why.contains(root + u'/' + c.folder + u' ')) << why.toStdString();
+            EXPECT_TRUE(why.contains(platform::SystemErrorText(c.error))) << why.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(root + "/new")) << "asking makes nothing";
+
+        QString why;
+        EXPECT_FALSE(platform::MakeFolderFor(root + "/readonly/new/LMD.ini", why));
+        EXPECT_TRUE(why.contains(platform::SystemErrorText(EACCES))) << why.toStdString();
+    }
+    QString why;
+    EXPECT_FALSE(platform::MakeFolderFor(root + "/file/below/LMD.ini", why));
+    EXPECT_TRUE(why.contains(root + "/file/below") && why.contains(platform::SystemErrorText(ENOTDIR)))
+        << why.toStdString();
+    EXPECT_TRUE(platform::MakeFolderFor(root + "/new/deeper/LMD.ini", why));
+    EXPECT_EQ(why, QString());
+    EXPECT_TRUE(QFileInfo(root + "/new/deeper").isDir());
+    QFile::setPermissions(root + "/closed", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(root + "/readonly", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // An installed tree in a temporary folder, run with the user's folders in it.
@@ -185,7 +302,8 @@ TEST_F(InstalledTreeTest, StartAtLoginWritesAndRemovesTheEntry)
     EXPECT_TRUE(platform::RemoveStartAtLogin()); // nothing to remove
     ASSERT_TRUE(platform::WriteStartAtLogin(root_ + "/usr/bin/lumidial"));
     EXPECT_TRUE(platform::StartsAtLogin());
-    EXPECT_EQ(Read("config/autostart/lumidial.desktop"), platform::AutostartEntry(root_ + "/usr/bin/lumidial"));
+    EXPECT_EQ(Read("config/autostart/lumidial.desktop"),
+              platform::AutostartEntry(root_ + "/usr/bin/lumidial"));
     ASSERT_TRUE(platform::RemoveStartAtLogin());
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_FALSE(platform::StartsAtLogin());

@@ -1,16 +1,17 @@
 #include "platform/api/ini.h"
+#include "platform/api/run_time_files.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/hostile_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <climits>
-#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -497,24 +498,19 @@ TEST_F(IniTest, FailedSaveKeepsTheOldFile)
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE(ini.WriteProfileString(u"GENERAL", QStringLiteral("Key%1").arg(i), QString(40, u'x')));
 
-    struct rlimit saved
-    {
-    };
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved1 = ini.Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const bool saved1 = [&ini] {
+        const lmd::test::FileSizeLimit limit(1024);
+        return ini.Save();
+    }();
 
     EXPECT_FALSE(saved1);
+    EXPECT_TRUE(ini.Failure().contains(platform::SystemErrorText(EFBIG))) << ini.Failure().toStdString();
     EXPECT_EQ(ReadBytes(), old);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"LMD.ini"}); // no temporary left
     // Once there is room again the same edits are saved.
     EXPECT_TRUE(ini.Save());
+    EXPECT_EQ(ini.Failure(), QString());
     EXPECT_EQ(IniFile(PathOf()).GetProfileString(u"GENERAL", u"Key199"), QString(40, u'x'));
 }
 
@@ -630,8 +626,11 @@ TEST_F(IniTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
         ASSERT_EQ(::lstat(QFile::encodeName(PathOf()).constData(), &before), 0);
         IniFile ini(PathOf()); // returns at once, with nothing read
         EXPECT_EQ(ini.GetProfileInt(u"GENERAL", u"Zoom", 100), 100);
+        const QString why = ini.Failure();
+        EXPECT_FALSE(why.isEmpty());
         ASSERT_TRUE(ini.WriteProfileInt(u"GENERAL", u"Zoom", 120));
         EXPECT_FALSE(ini.Save());
+        EXPECT_EQ(ini.Failure(), why) << "a refused save tells the read's reason";
         struct stat after
         {
         };

@@ -1,7 +1,14 @@
 #include "platform/api/language.h"
 #include "platform/api/paths.h"
+#include "tests/support/scoped_environment.h"
 
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 using platform::ChooseLanguage;
 using platform::Language;
@@ -61,6 +68,38 @@ TEST(LanguageTest, OnlyEnglishHasATranslationFileInTheDataFolder)
     EXPECT_EQ(platform::TranslationFile(Language::English),
               QStringLiteral("/opt/lmd/translations/lumidial_en.qm"));
     platform::paths::SetExeDirOverride({});
+}
+
+// The C library speaks the program's language (its system error texts), while
+// its character conversion and number formats are the same in each: UTF-8
+// multibyte text, '.' for the decimal point and ',' between thousands. Under
+// English, a LANGUAGE list naming other languages first (for the programs
+// that have them) does not pick the texts either.
+TEST(LanguageTest, TheCLibrarysLocaleFollowsTheLanguage)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    struct Case
+    {
+        Language language;
+        const char* languageList; // LANGUAGE
+        const char* permissionDenied;
+    };
+    const Case cases[] = {
+        {Language::English, "de:ja", "Permission denied"},
+        {Language::Japanese, "ja", "許可がありません"},
+        {Language::English, "", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.permissionDenied);
+        const lmd::test::ScopedEnvironment environment({{"LANGUAGE", QByteArray(c.languageList)}});
+        platform::SetCLibraryLocale(c.language);
+        EXPECT_STREQ(std::strerror(EACCES), c.permissionDenied);
+        char number[32];
+        std::snprintf(number, sizeof number, "%'d %.2f", 1234567, 0.5);
+        EXPECT_STREQ(number, "1,234,567 0.50");
+        EXPECT_EQ(std::mbstowcs(nullptr, "時計", 0), 2u);
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "platform/api/run_time_files.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/permissions.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -138,6 +140,42 @@ TEST_F(RunTimeFilesTest, PicturesAreDecodedFromTheirContent)
         SCOPED_TRACE(hostile.name);
         ASSERT_TRUE(lmd::test::PlaceHostileFile(Path("hostile.png"), hostile.kind, FileKind::Picture, png));
         EXPECT_TRUE(platform::ReadPictureFile(Path("hostile.png")).isNull());
+    }
+}
+
+// Why a file was not read, for the user: the system's error where it gave one.
+TEST_F(RunTimeFilesTest, WhyAFileWasNotReadIsTold)
+{
+    Write("closed.ini", "[GENERAL]\n");
+    ASSERT_TRUE(QFile::setPermissions(Path("closed.ini"), {}));
+    ASSERT_TRUE(lmd::test::PlaceHostileFile(Path("large.ini"), lmd::test::HostileFile::OverLarge,
+                                            FileKind::Settings));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.ini")).constData(), 0600), 0);
+    struct Case
+    {
+        QString path;
+        FileRead::Status status;
+        int error;
+        bool told;
+        QString reasonHolds;
+    };
+    const Case cases[] = {
+        {Write("open.ini", "x"), FileRead::Read, 0, false, {}},
+        {Path("missing.ini"), FileRead::Missing, 0, false, {}},
+        {Path("closed.ini"), FileRead::Unreadable, EACCES, true, platform::SystemErrorText(EACCES)},
+        {Path("large.ini"), FileRead::TooLarge, 0, true,
+         QString::number(platform::MaxFileBytes(FileKind::Settings))},
+        {Path("fifo.ini"), FileRead::NotRegular, 0, true, {}},
+    };
+    const lmd::test::PermissionsBind bind;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const FileRead read = ReadRunTimeFile(c.path, FileKind::Settings);
+        EXPECT_STREQ(Name(read.status), Name(c.status));
+        EXPECT_EQ(read.error, c.error);
+        const QString why = platform::WhyNotRead(read, FileKind::Settings);
+        EXPECT_EQ(!why.isEmpty(), c.told) << why.toStdString();
+        EXPECT_TRUE(why.contains(c.reasonHolds)) << why.toStdString();
     }
 }
 

@@ -1,129 +1,40 @@
 // The desktop's picture from each source, with a portal of our own on a
 // private session bus and fixture settings: the chain falls through as it
-// should, nothing waits on the portal, the last picture stays meanwhile, and
-// the clock's pixels are away exactly while a screenshot may be taken.
+// should, nothing waits on the portal (the wallpaper shows while the portal
+// asks the user), the user's answer counts for the run and for later runs,
+// the last picture stays meanwhile, and the clock's pixels are away exactly
+// while a screenshot may be taken.
 #include "platform/desktop/desktop_backdrop.h"
+#include "tests/support/fake_screenshot_portal.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/private_bus.h"
 
 #include <QBuffer>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
+using lmd::test::FakeScreenshotPortal;
 using platform::BackdropSource;
 using platform::COLORREF;
 using platform::DesktopBackdrop;
 using platform::Rgb;
+using Permission = FakeScreenshotPortal::Permission;
 
-constexpr int kAnswerMs = 400; // the portal's limit in these tests
+// The clock's pixels' time away for a screenshot in these tests: long enough
+// for a portal that answers at once to do so on a loaded machine.
+constexpr int kAnswerMs = 20000;
 constexpr COLORREF kSwayColour = Rgb(0x33, 0x66, 0x99);
-
-// What the portal of these tests does with a screenshot request.
-enum class Portal
-{
-    Answers,      // response 0 with the uri of a picture
-    Cancels,      // response 1
-    Fails,        // response 2
-    NeverAnswers, // no Response signal at all
-    AnswersLate,  // response 0, after the backdrop's limit
-    NamesNoPicture, // response 0 with the uri of a text file
-    NamesAFifo,   // response 0 with the uri of a FIFO nobody writes
-    NamesNoFile,  // response 0 without a uri
-    IsNotThere,   // nobody owns the portal's name
-    SavesEachShot, // response 0 with the uri of a new copy of the picture, as GNOME's saves each in Pictures
-    SavesEachShotLate, // the same, after the backdrop's limit (the user answered GNOME's dialog late)
-};
-
-// The desktop portal's Screenshot interface, as the test's case asks it to answer.
-class FakePortal : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
-public:
-    FakePortal(QDBusConnection bus, Portal behaviour, QString uri, std::function<bool()> pixelsAway)
-        : m_bus(std::move(bus)), m_behaviour(behaviour), m_uri(std::move(uri)), m_pixelsAway(std::move(pixelsAway))
-    {
-    }
-
-    int calls = 0;
-    int responses = 0;
-    bool pixelsAwayAtEveryCall = true;
-
-public slots:
-    QDBusObjectPath Screenshot(const QString& parentWindow, const QVariantMap& options, const QDBusMessage& message)
-    {
-        Q_UNUSED(parentWindow);
-        ++calls;
-        pixelsAwayAtEveryCall = pixelsAwayAtEveryCall && m_pixelsAway();
-        const bool notInteractive = options.value(QStringLiteral("interactive"), true).toBool() == false;
-        QString sender = message.service();
-        sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + QLatin1Char('/')
-                             + options.value(QStringLiteral("handle_token")).toString();
-        const auto respond = [this, path, notInteractive](uint response, QVariantMap results) {
-            ++responses;
-            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"));
-            signal << (notInteractive ? response : 2u) << results;
-            m_bus.send(signal);
-        };
-        const QVariantMap withUri = {{QStringLiteral("uri"), m_uri}};
-        switch (m_behaviour) {
-        case Portal::Answers:
-        case Portal::NamesNoPicture:
-        case Portal::NamesAFifo:
-            // At once, as a fast portal may: before the call's own reply.
-            respond(0, withUri);
-            break;
-        case Portal::Cancels:
-            QTimer::singleShot(10, this, [respond] { respond(1, {}); });
-            break;
-        case Portal::Fails:
-            QTimer::singleShot(10, this, [respond] { respond(2, {}); });
-            break;
-        case Portal::AnswersLate:
-            QTimer::singleShot(kAnswerMs * 2, this, [respond, withUri] { respond(0, withUri); });
-            break;
-        case Portal::NamesNoFile:
-            QTimer::singleShot(10, this, [respond] { respond(0, {}); });
-            break;
-        case Portal::SavesEachShot:
-        case Portal::SavesEachShotLate: {
-            const QString picture = QUrl(m_uri).toLocalFile();
-            const QString shot = QFileInfo(picture).absolutePath() + QStringLiteral("/Pictures/Screenshot-%1.png").arg(calls);
-            QTimer::singleShot(m_behaviour == Portal::SavesEachShot ? 10 : kAnswerMs * 2, this, [respond, picture, shot] {
-                QDir().mkpath(QFileInfo(shot).absolutePath());
-                QFile::copy(picture, shot);
-                respond(0, {{QStringLiteral("uri"), QUrl::fromLocalFile(shot).toString()}});
-            });
-            break;
-        }
-        case Portal::NeverAnswers:
-        case Portal::IsNotThere:
-            break;
-        }
-        return QDBusObjectPath(path);
-    }
-
-private:
-    QDBusConnection m_bus;
-    Portal m_behaviour;
-    QString m_uri;
-    std::function<bool()> m_pixelsAway;
-};
+const COLORREF kRed = Rgb(255, 0, 0);
 
 class DesktopBackdropTest : public ::testing::Test
 {
@@ -136,15 +47,6 @@ protected:
         WriteFile(QStringLiteral("config/sway/config"), "output * bg #336699 solid_color\n");
         QDir().mkpath(m_dir.filePath(QStringLiteral("proc")));
     }
-    void TearDown() override
-    {
-        if (m_portal) {
-            m_portalBus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-            m_portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        }
-        m_portal.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
-    }
 
     // A file that was there well before the test asks for anything.
     QString WriteFile(const QString& name, const QByteArray& bytes)
@@ -155,7 +57,8 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.flush();
-        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        EXPECT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         return path;
     }
 
@@ -174,17 +77,17 @@ protected:
         image.save(&buffer, "PNG");
         return bytes;
     }
+    QString ScreenshotFile() { return WriteFile(QStringLiteral("shot.png"), Screenshot()); }
 
-    void StartPortal(Portal behaviour, const QString& uri)
+    // The portal, keeping `permission`, that names `picture` when it grants.
+    void StartPortal(Permission permission, const QString& picture = {},
+                     FakeScreenshotPortal::Shot shot = FakeScreenshotPortal::Shot::Picture)
     {
-        if (behaviour == Portal::IsNotThere)
-            return;
-        m_portalBus = QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("fake-portal"));
-        ASSERT_TRUE(m_portalBus.isConnected());
-        m_portal = std::make_unique<FakePortal>(m_portalBus, behaviour, uri, [this] { return m_pixelsAway; });
-        ASSERT_TRUE(m_portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal.get(),
-                                               QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(m_portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        m_portal.reset(); // one portal on the bus
+        m_portal = std::make_unique<FakeScreenshotPortal>(m_bus.Address(), permission);
+        ASSERT_TRUE(m_portal->Serving());
+        m_portal->SetPicture(picture, shot);
+        m_portal->OnCall([this] { m_pixelsAwayAtEveryCall = m_pixelsAwayAtEveryCall && m_pixelsAway; });
     }
 
     platform::BackdropSession Session() const
@@ -198,12 +101,13 @@ protected:
         session.systemConfig = m_dir.filePath(QStringLiteral("etc"));
         session.monitors = {{QRect(0, 0, 64, 48), {}, QStringLiteral("HEADLESS-1")}};
         session.portalAnswerMs = kAnswerMs;
+        session.portalFirstAnswerMs = m_firstAnswerMs;
         return session;
     }
 
-    std::unique_ptr<DesktopBackdrop> MakeBackdrop()
+    std::unique_ptr<DesktopBackdrop> MakeBackdrop(const platform::BackdropSession& session)
     {
-        auto backdrop = std::make_unique<DesktopBackdrop>(Session());
+        auto backdrop = std::make_unique<DesktopBackdrop>(session);
         backdrop->SetShotHook([this](bool away) {
             EXPECT_NE(away, m_pixelsAway) << "the hook is called in turns: away, back";
             m_pixelsAway = away;
@@ -211,56 +115,71 @@ protected:
         QObject::connect(backdrop.get(), &DesktopBackdrop::PictureChanged, [this] { ++m_changes; });
         return backdrop;
     }
+    std::unique_ptr<DesktopBackdrop> MakeBackdrop() { return MakeBackdrop(Session()); }
 
     static bool Settled(const DesktopBackdrop& backdrop)
     {
         return QTest::qWaitFor([&] { return !backdrop.Busy(); }, 10000);
     }
+    static COLORREF At16(const DesktopBackdrop& backdrop)
+    {
+        return backdrop.Picture(QRect(16, 10, 4, 4)).GetPixel(0, 0);
+    }
+    // Whether the backdrop comes to show the wallpaper (sway's colour) with
+    // the clock's pixels back, while the portal's question waits.
+    bool ShowsTheWallpaperWhileAsked(const DesktopBackdrop& backdrop) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return m_portal->Waiting() == 1 && !m_pixelsAway &&
+                       backdrop.Source() == BackdropSource::Plain && At16(backdrop) == kSwayColour;
+            },
+            10000);
+    }
 
-    lmd::test::PrivateBus m_bus;
+    lmd::test::PrivateBus m_bus{lmd::test::PrivateBus::Services::None};
     QTemporaryDir m_dir;
-    QDBusConnection m_portalBus{QString()};
-    std::unique_ptr<FakePortal> m_portal;
+    std::unique_ptr<FakeScreenshotPortal> m_portal;
+    int m_firstAnswerMs = kAnswerMs;
     bool m_pixelsAway = false;
+    bool m_pixelsAwayAtEveryCall = true;
     int m_changes = 0;
 };
 
-struct PortalCase
-{
-    const char* name;
-    Portal behaviour;
-    BackdropSource source;     // where the picture comes from in the end
-    platform::COLORREF at16;   // its colour at (16, 10)
-};
-
+// A portal that answers at once: its picture, else the next source for the run.
 TEST_F(DesktopBackdropTest, ThePortalsScreenshotElseTheNextSource)
 {
-    const COLORREF red = Rgb(255, 0, 0);
-    const PortalCase cases[] = {
-        {"answers", Portal::Answers, BackdropSource::Portal, red},
-        {"cancels", Portal::Cancels, BackdropSource::Plain, kSwayColour},
-        {"fails", Portal::Fails, BackdropSource::Plain, kSwayColour},
-        {"never answers", Portal::NeverAnswers, BackdropSource::Plain, kSwayColour},
-        {"answers late", Portal::AnswersLate, BackdropSource::Plain, kSwayColour},
-        {"names no picture", Portal::NamesNoPicture, BackdropSource::Plain, kSwayColour},
-        {"names a FIFO", Portal::NamesAFifo, BackdropSource::Plain, kSwayColour},
-        {"names no file", Portal::NamesNoFile, BackdropSource::Plain, kSwayColour},
-        {"is not there", Portal::IsNotThere, BackdropSource::Plain, kSwayColour},
+    struct Case
+    {
+        const char* name;
+        std::optional<Permission> portal; // none: nobody owns the portal's name
+        const char* picture;              // the file a grant names
+        FakeScreenshotPortal::Shot shot;
+        BackdropSource source; // where the picture comes from in the end
+        COLORREF at16;         // its colour at (16, 10)
     };
-    const QString picture = WriteFile(QStringLiteral("shot.png"), Screenshot());
-    const QString words = WriteFile(QStringLiteral("words.png"), "no picture");
-    const QString fifo = m_dir.filePath(QStringLiteral("fifo.png"));
-    ASSERT_TRUE(lmd::test::PlaceHostileFile(fifo, lmd::test::HostileFile::Fifo, platform::FileKind::Picture));
-    for (const PortalCase& c : cases) {
+    using Shot = FakeScreenshotPortal::Shot;
+    const Case cases[] = {
+        {"grants", Permission::Granted, "shot.png", Shot::Picture, BackdropSource::Portal, kRed},
+        {"refuses", Permission::Refused, "shot.png", Shot::Picture, BackdropSource::Plain, kSwayColour},
+        {"names no picture", Permission::Granted, "words.png", Shot::Picture, BackdropSource::Plain,
+         kSwayColour},
+        {"names a FIFO", Permission::Granted, "fifo.png", Shot::Picture, BackdropSource::Plain, kSwayColour},
+        {"names no file", Permission::Granted, "shot.png", Shot::NoUri, BackdropSource::Plain, kSwayColour},
+        {"is not there", std::nullopt, "shot.png", Shot::Picture, BackdropSource::Plain, kSwayColour},
+    };
+    ScreenshotFile();
+    WriteFile(QStringLiteral("words.png"), "no picture");
+    ASSERT_TRUE(lmd::test::PlaceHostileFile(m_dir.filePath(QStringLiteral("fifo.png")),
+                                            lmd::test::HostileFile::Fifo, platform::FileKind::Picture));
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = c.behaviour == Portal::NamesNoPicture ? words
-                             : c.behaviour == Portal::NamesAFifo  ? fifo
-                                                                  : picture;
-        StartPortal(c.behaviour, QUrl::fromLocalFile(file).toString());
+        m_portal.reset();
+        if (c.portal)
+            StartPortal(*c.portal, m_dir.filePath(QString::fromLatin1(c.picture)), c.shot);
         m_changes = 0;
         auto backdrop = MakeBackdrop();
-        EXPECT_EQ(backdrop->Picture(QRect(10, 10, 4, 4)).GetPixel(0, 0), platform::kPlainBackdrop)
-            << "the plain backdrop before anything has come";
+        EXPECT_EQ(At16(*backdrop), platform::kPlainBackdrop) << "the plain backdrop before anything has come";
 
         backdrop->Refresh();
         EXPECT_TRUE(backdrop->Busy()) << "the refresh goes on in the event loop";
@@ -268,104 +187,186 @@ TEST_F(DesktopBackdropTest, ThePortalsScreenshotElseTheNextSource)
         ASSERT_TRUE(Settled(*backdrop));
         EXPECT_FALSE(m_pixelsAway) << "the clock's pixels are back";
         EXPECT_EQ(backdrop->Source(), c.source);
-        EXPECT_EQ(backdrop->Picture(QRect(16, 10, 4, 4)).GetPixel(0, 0), c.at16);
-        EXPECT_EQ(m_changes, 1);
+        EXPECT_EQ(At16(*backdrop), c.at16);
+        if (c.source != BackdropSource::Portal) {
+            EXPECT_EQ(m_changes, 1) << "one new picture: the wallpaper";
+        }
         if (m_portal) {
             EXPECT_EQ(m_portal->calls, 1) << "a refresh under way is not started twice";
-            EXPECT_TRUE(m_portal->pixelsAwayAtEveryCall) << "the clock's pixels were away when the portal was asked";
+            EXPECT_TRUE(m_pixelsAwayAtEveryCall) << "the clock's pixels were away when the portal was asked";
         }
 
         // Once more: a portal that does not serve is not asked again.
         backdrop->Refresh();
         ASSERT_TRUE(Settled(*backdrop));
-        if (m_portal)
+        EXPECT_EQ(backdrop->Source(), c.source);
+        if (m_portal) {
             EXPECT_EQ(m_portal->calls, c.source == BackdropSource::Portal ? 2 : 1);
-        if (c.behaviour == Portal::AnswersLate) {
-            // The late answer comes, and changes nothing.
-            QTest::qWait(kAnswerMs * 2);
-            EXPECT_EQ(backdrop->Source(), BackdropSource::Plain);
         }
-        backdrop.reset();
-        TearDown();
     }
 }
 
-// A file the portal made for the request goes once read, or once it comes too
-// late to be used; one it did not make stays.
+// A portal that asks the user first, as GNOME's does: the wallpaper shows at
+// once and the clock's pixels come back while the question waits, however
+// long; no second request goes out meanwhile. The answer counts for the rest
+// of the run, and the portal keeps it for the next run, which it does not ask.
+TEST_F(DesktopBackdropTest, WhileThePortalAsksTheWallpaperShowsAndTheAnswerCounts)
+{
+    struct Case
+    {
+        const char* name;
+        uint answer;
+        BackdropSource source;
+        COLORREF at16;
+        int asked; // in both runs
+    };
+    const Case cases[] = {
+        {"Allow", FakeScreenshotPortal::kAllow, BackdropSource::Portal, kRed, 1},
+        {"Deny", FakeScreenshotPortal::kDeny, BackdropSource::Plain, kSwayColour, 1},
+        // Cancelled without an answer to keep: the next run asks again.
+        {"cancelled", FakeScreenshotPortal::kCancel, BackdropSource::Plain, kSwayColour, 2},
+    };
+    m_firstAnswerMs = 300;
+    const QString picture = ScreenshotFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartPortal(Permission::Ask, picture);
+        auto backdrop = MakeBackdrop();
+        backdrop->Refresh();
+        ASSERT_TRUE(ShowsTheWallpaperWhileAsked(*backdrop));
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            backdrop->Refresh();
+            QTest::qWait(m_firstAnswerMs);
+            EXPECT_TRUE(backdrop->Busy()) << "the request waits for its answer";
+            EXPECT_FALSE(m_pixelsAway);
+        }
+        EXPECT_EQ(m_portal->calls, 1) << "one request at a time";
+
+        m_portal->Answer(c.answer);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return backdrop->Source() == c.source && !backdrop->Busy(); }, 10000));
+        EXPECT_EQ(At16(*backdrop), c.at16);
+        EXPECT_FALSE(m_pixelsAway);
+        // Granted: asked once more at once, with the clock's pixels away (the
+        // screenshot that came with the answer may hold the clock).
+        EXPECT_EQ(m_portal->calls, c.source == BackdropSource::Portal ? 2 : 1);
+        EXPECT_TRUE(m_pixelsAwayAtEveryCall);
+        backdrop->Refresh();
+        ASSERT_TRUE(Settled(*backdrop));
+        EXPECT_EQ(m_portal->calls, c.source == BackdropSource::Portal ? 3 : 1)
+            << "a refusal holds for the run";
+
+        // The next run.
+        backdrop = MakeBackdrop();
+        const int calls = m_portal->calls;
+        backdrop->Refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_portal->calls == calls + 1; }, 10000));
+        EXPECT_EQ(m_portal->asked, c.asked);
+        if (c.asked == 1) {
+            ASSERT_TRUE(Settled(*backdrop));
+            EXPECT_EQ(backdrop->Source(), c.source);
+            EXPECT_EQ(At16(*backdrop), c.at16);
+        }
+        backdrop.reset();
+        m_portal.reset();
+    }
+}
+
+// A file the portal made for the request goes once read, an answer that came
+// late too; one it did not make stays.
 TEST_F(DesktopBackdropTest, TheShotThePortalSavedIsRemoved)
 {
-    const QString picture = WriteFile(QStringLiteral("shot.png"), Screenshot());
+    const QString picture = ScreenshotFile();
     const QDir pictures(m_dir.filePath(QStringLiteral("Pictures")));
-    for (const Portal behaviour : {Portal::SavesEachShot, Portal::SavesEachShotLate, Portal::Answers}) {
-        const bool late = behaviour == Portal::SavesEachShotLate;
-        SCOPED_TRACE(late ? "late" : behaviour == Portal::Answers ? "a file of its own" : "at once");
-        StartPortal(behaviour, QUrl::fromLocalFile(picture).toString());
+    m_firstAnswerMs = 300;
+    struct Case
+    {
+        const char* name;
+        Permission permission;
+        FakeScreenshotPortal::Shot shot;
+    };
+    const Case cases[] = {
+        {"granted at once", Permission::Granted, FakeScreenshotPortal::Shot::SavedCopy},
+        {"granted late", Permission::Ask, FakeScreenshotPortal::Shot::SavedCopy},
+        {"a file of its own", Permission::Granted, FakeScreenshotPortal::Shot::Picture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartPortal(c.permission, picture, c.shot);
         auto backdrop = MakeBackdrop();
-        for (int refresh = 0; refresh < 2; ++refresh) {
-            backdrop->Refresh();
-            ASSERT_TRUE(Settled(*backdrop));
-            EXPECT_EQ(backdrop->Source(), late ? BackdropSource::Plain : BackdropSource::Portal);
+        backdrop->Refresh();
+        if (c.permission == Permission::Ask) {
+            ASSERT_TRUE(ShowsTheWallpaperWhileAsked(*backdrop));
+            m_portal->Answer(FakeScreenshotPortal::kAllow);
         }
-        EXPECT_EQ(m_portal->calls, late ? 1 : 2);
-        if (late)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return m_portal->responses == 1; }, 5000)) << "the late answer comes";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pictures.entryList(QDir::Files).isEmpty(); }, 5000))
+        ASSERT_TRUE(Settled(*backdrop));
+        backdrop->Refresh();
+        ASSERT_TRUE(Settled(*backdrop));
+        EXPECT_EQ(backdrop->Source(), BackdropSource::Portal);
+        EXPECT_EQ(m_portal->responses, c.permission == Permission::Ask ? 3 : 2);
+        EXPECT_TRUE(pictures.entryList(QDir::Files).isEmpty())
             << "no screenshot is left behind: " << pictures.entryList(QDir::Files).join(u' ').toStdString();
-        EXPECT_EQ(backdrop->Source(), late ? BackdropSource::Plain : BackdropSource::Portal)
-            << "a late picture is not used";
         EXPECT_TRUE(QFileInfo::exists(picture)) << "the file that was there before stays";
         backdrop.reset();
-        TearDown();
+        m_portal.reset();
     }
 }
 
+// A portal that has granted its screenshot and then does not answer: the
+// clock's pixels come back after their time, the last picture stays, and no
+// second request goes out while the first waits.
 TEST_F(DesktopBackdropTest, AnUnansweredRequestLeavesTheLastPicture)
 {
-    // The first request is answered, the second never is.
-    const QString picture = WriteFile(QStringLiteral("shot.png"), Screenshot());
-    StartPortal(Portal::Answers, QUrl::fromLocalFile(picture).toString());
-    auto backdrop = MakeBackdrop();
+    StartPortal(Permission::Granted, ScreenshotFile());
+    platform::BackdropSession session = Session();
+    session.portalAnswerMs = 400;
+    auto backdrop = MakeBackdrop(session);
     backdrop->Refresh();
     ASSERT_TRUE(Settled(*backdrop));
     ASSERT_EQ(backdrop->Source(), BackdropSource::Portal);
-    TearDown();
-    StartPortal(Portal::NeverAnswers, {});
+    StartPortal(Permission::Ask); // in its place: a portal that does not answer
 
     backdrop->Refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_portal->calls == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_portal->Waiting() == 1; }, 10000));
     EXPECT_TRUE(m_pixelsAway);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_pixelsAway; }, 10000)) << "the clock's pixels come back";
     for (int i = 0; i < 3; ++i) {
-        QTest::qWait(kAnswerMs / 4);
-        EXPECT_EQ(backdrop->Picture(QRect(40, 0, 8, 8)).GetPixel(4, 4), Rgb(0, 0, 255)) << "the last picture stays";
-        EXPECT_TRUE(backdrop->Busy());
+        backdrop->Refresh();
+        QTest::qWait(100);
+        EXPECT_EQ(backdrop->Picture(QRect(40, 0, 8, 8)).GetPixel(4, 4), Rgb(0, 0, 255))
+            << "the last picture stays";
+        EXPECT_EQ(backdrop->Source(), BackdropSource::Portal);
+        EXPECT_FALSE(m_pixelsAway);
     }
-    ASSERT_TRUE(Settled(*backdrop));
-    EXPECT_FALSE(m_pixelsAway);
-    EXPECT_EQ(backdrop->Source(), BackdropSource::Plain) << "then the next source";
+    EXPECT_EQ(m_portal->calls, 1) << "one request at a time";
 }
 
-TEST_F(DesktopBackdropTest, DestroyedWhileThePortalIsAsked)
+// The request goes with the backdrop (as it does with the program): the
+// portal drops it, and its question, once the backdrop has left the bus.
+TEST_F(DesktopBackdropTest, DestroyedWhileThePortalAsks)
 {
-    StartPortal(Portal::NeverAnswers, {});
+    StartPortal(Permission::Ask);
     auto backdrop = MakeBackdrop();
     backdrop->Refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_portal->calls == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_portal->Waiting() == 1; }, 10000));
     EXPECT_TRUE(m_pixelsAway);
     backdrop.reset();
     EXPECT_FALSE(m_pixelsAway) << "the clock's pixels come back with the backdrop gone";
-    QTest::qWait(kAnswerMs * 2); // its time-out, had it stayed, has passed: nothing is called
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_portal->Waiting() == 0; }, 10000));
+    EXPECT_EQ(m_portal->closes, 0);
 }
 
 TEST_F(DesktopBackdropTest, APictureOfAnotherScaleCoversTheDesktop)
 {
     // An output at scale 2: the portal's picture has twice the desktop's pixels.
-    const QString picture = WriteFile(QStringLiteral("shot.png"), Screenshot({128, 96}));
-    StartPortal(Portal::Answers, QUrl::fromLocalFile(picture).toString());
+    // (sway's settings name no colour here: the plain backdrop is the default.)
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("config/sway/config"))));
+    StartPortal(Permission::Granted, WriteFile(QStringLiteral("shot.png"), Screenshot({128, 96})));
     auto backdrop = MakeBackdrop();
     backdrop->Refresh();
     ASSERT_TRUE(Settled(*backdrop));
     const platform::Surface whole = backdrop->Picture(QRect(0, 0, 64, 48));
-    EXPECT_EQ(whole.GetPixel(28, 24), Rgb(255, 0, 0));
+    EXPECT_EQ(whole.GetPixel(28, 24), kRed);
     EXPECT_EQ(whole.GetPixel(36, 24), Rgb(0, 0, 255));
     // Beyond the desktop: the plain backdrop.
     EXPECT_EQ(backdrop->Picture(QRect(60, 0, 8, 8)).GetPixel(6, 2), platform::kPlainBackdrop);
@@ -497,4 +498,3 @@ TEST_F(DesktopBackdropTest, WhatTheSessionsSwayShows)
 
 } // namespace
 
-#include "desktop_backdrop_gui_test.moc"

@@ -3,6 +3,7 @@
 // PATH of their own, each writing the arguments it was given to a file.
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_opener.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/shown_windows.h"
 
 #include <QDir>
@@ -19,36 +20,6 @@ namespace {
 
 using namespace platform;
 using namespace lmd::test;
-
-// Sets environment variables (unsets those given as nullopt) for its lifetime.
-class ScopedEnvironment
-{
-public:
-    explicit ScopedEnvironment(const std::map<const char*, std::optional<QByteArray>>& values)
-    {
-        for (const auto& [name, value] : values) {
-            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::map<const char*, std::optional<QByteArray>> saved_;
-};
 
 class DesktopOpenerTest : public ::testing::Test
 {

@@ -247,8 +247,8 @@ Front layer: %4     </translation>
         <source>RSS の設定ファイルがありません。
 次の場所に作成してください。
 %1</source>
-        <translation>The RSS feed list does not exist.
-Please create it here:
+        <translation>The feed list does not exist.
+Create it here:
 %1</translation>
     </message>
 </context>

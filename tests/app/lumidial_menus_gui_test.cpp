@@ -30,6 +30,7 @@
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -582,16 +583,28 @@ TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
     hint.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hint));
     EXPECT_EQ(hint.windowTitle(), "HINT");
-    // 227 by 189 dialog units, wider where a text needs it (341 by 307 pixels
-    // at 96 dpi), at the desktop's scale: every text shows whole, inside the dialog.
-    EXPECT_TRUE(SizeAtScale(hint.size(), {341, 307})) << hint.width() << "x" << hint.height();
+    // 227 by 189 dialog units at the desktop's scale, wider where its longest
+    // line needs it, with the template's right margin beside that line: every
+    // text shows whole on its line, from its place in the template.
+    EXPECT_EQ(hint.height(), platform::DluToPixelsY(189));
+    const std::map<QString, QPoint> lineStarts{
+        {"■ステルスModeの解除操作について", {31, 12}},
+        {"１．タスクトレイのアイコンメニューから解除する", {16, 29}},
+        {"２．CTRLキーを押下している間、ステルスModeが解除されるので", {16, 129}},
+        {"そのまま本体メニューから解除する", {25, 140}}};
+    int lineEnds = 0;
     for (const QLabel* label : hint.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->text().isEmpty())
             continue;
-        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-        EXPECT_LE(label->geometry().right(), hint.width() - platform::Scaled(10))
-            << label->text().toStdString();
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        const QPoint start = lineStarts.at(label->text());
+        EXPECT_EQ(label->pos(), platform::MapDialogRect(QRect(start, QSize())).topLeft());
+        EXPECT_LT(label->height(), 2 * QFontMetrics(label->font()).lineSpacing())
+            << "one line, not centred in the height of two";
+        lineEnds = std::max(lineEnds, label->geometry().right() + 1);
     }
+    EXPECT_EQ(hint.width(), std::max(platform::DluToPixelsX(227), lineEnds + platform::DluToPixelsX(7)));
     EXPECT_EQ(TextFitProblems(hint), QStringList());
     EXPECT_TRUE(FontsAtScale(hint, {11})) << FontPixelSizes(hint).size();
     const auto* ok = hint.Controls().ItemAs<QPushButton>(1);

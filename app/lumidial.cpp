@@ -8,6 +8,7 @@
 #include "platform/api/resources.h"
 #include "platform/desktop/screen_capture.h"
 #include "platform/desktop/session.h"
+#include "platform/x11/owned_windows.h"
 #include "platform/x11/window_region.h"
 #include "platform/x11/x11_window.h"
 
@@ -21,6 +22,7 @@
 #include <QSessionManager>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -116,13 +118,11 @@ bool CLumidial::Create()
     settings.Zoom = settings.Zoom == 0 ? ZoomForScreenWidth(m_nScreenWidth) : ClampZoom(settings.Zoom);
     ApplyZoom(settings.Zoom);
 
-    // A stored place off every screen (a screen since removed, a hand-edited
-    // file) brings the clock back onto the nearest screen.
-    std::vector<QRect> screens;
-    for (const QScreen* each : QGuiApplication::screens())
-        screens.push_back(each->geometry());
+    // A stored place that the monitors do not show wholly (a monitor since
+    // removed, a hand-edited file) brings the clock wholly onto the nearest one.
     const QSize size(ClockWidth(), ClockHeight());
-    const QPoint place = platform::PlaceOnScreens({settings.StartX, settings.StartY}, size, screens);
+    const QPoint place =
+        platform::PlaceOnScreens({settings.StartX, settings.StartY}, size, platform::Monitors());
     settings.StartX = place.x();
     settings.StartY = place.y();
 
@@ -163,6 +163,9 @@ bool CLumidial::Create()
 
     // 22. Tooltip.
     UpdateToolTip();
+
+    // Monitors that come and go take the clock and its windows along.
+    platform::WatchMonitors(*this, [this] { OnMonitorsChanged(); });
 
     // The desktop session's end saves as the program's own exit does.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { OnEndSession(); });
@@ -421,6 +424,29 @@ void CLumidial::OnCommand(int id)
     } else if (id == ID_SETTINGS) {
         OpenSettings();
     }
+}
+
+void CLumidial::OnMonitorsChanged()
+{
+    // A dragged clock follows the pointer, which stays on the screen.
+    if (m_bClosed || m_bDragging)
+        return;
+    const QRect place = platform::MovedOntoMonitors(geometry(), platform::Monitors());
+    if (place != geometry()) {
+        move(place.topLeft());
+        m_lookBehind.PutAt(place.topLeft());
+        StorePosition();
+    }
+    platform::KeepOwnedWindowsOnMonitors(*this);
+    // The desktop behind the clock may have changed with its monitor, even
+    // where the clock stays; the windows there repaint at their own pace
+    // after the screen changed: once more when they have.
+    const auto lookBehind = [this] {
+        if (!m_bClosed)
+            platform::PostAppMessage(platform::WM_RECAPTURE_BACKGROUND);
+    };
+    lookBehind();
+    QTimer::singleShot(kMonitorsSettleMs, this, lookBehind);
 }
 
 void CLumidial::StorePosition()

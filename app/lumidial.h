@@ -60,6 +60,7 @@ inline constexpr int kRepaintMs = 50;
 inline constexpr int kAlarmMs = 3000;
 inline constexpr int kOverlapMs = 1000;
 inline constexpr int kZoomSettleMs = 500;
+inline constexpr int kMonitorsSettleMs = 1000; // the second look after the monitors changed
 
 // Command ids of the popup and tray menus.
 enum ClockCommand : int
@@ -223,6 +224,11 @@ private:
     std::vector<WindowInfo> WindowsUnderClock(bool dropAbove) const;
     // New layers at the current size, after a zoom change has settled.
     void RebuildLayers();
+    // The monitors changed: the clock moves wholly onto the nearest one where
+    // they do not show it wholly, as little as it must, and its place is
+    // stored; its windows follow onto the monitors; it looks behind itself
+    // anew.
+    void OnMonitorsChanged();
     void StorePosition();
 
     // Main-window messages (lumidial_messages.cpp). Each returns 0.

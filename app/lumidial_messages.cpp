@@ -127,10 +127,14 @@ void CLumidial::OnSetZoom(int zoom)
 
     // Whatever asks (wheel, keys, menus, settings), the size stays sensible.
     Settings().Zoom = ClampZoom(zoom);
-    // Until the layers fit the new size, the window shows the last frame scaled.
+    // Until the layers fit the new size, the window shows the last frame
+    // scaled, put whole at once: a smaller window keeps the pixels of the
+    // larger one where they fit (no exposure comes), and a compositor that
+    // draws the window's alpha would show them outside the new circle.
     ApplyZoom(Settings().Zoom);
     setGeometry(x(), y(), ClockWidth(), ClockHeight());
     UpdateRegions();
+    repaint();
 
     // The layers keep their size until the zoom has settled; a burst of changes
     // rebuilds them once.

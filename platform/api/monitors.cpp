@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 namespace platform {
@@ -29,14 +30,21 @@ int Within(int start, int length, int low, int high)
     return std::max(low, std::min(start, high - length + 1));
 }
 
-// The one of the rectangles nearest to `rect` (the first of those that meet it).
-template <typename Item, typename Rect>
-const Item* Nearest(const QRect& rect, std::span<const Item> items, Rect rectOf)
+// The part of the desktop that the monitors show.
+QRegion Shown(std::span<const Monitor> monitors)
 {
-    const auto nearest = std::min_element(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        return Distance(rect, rectOf(a)) < Distance(rect, rectOf(b));
-    });
-    return nearest == items.end() ? nullptr : &*nearest;
+    QRegion shown;
+    for (const Monitor& monitor : monitors)
+        shown += monitor.geometry;
+    return shown;
+}
+
+// The square of the length of a move.
+qint64 MoveLength(QPoint from, QPoint to)
+{
+    const qint64 dx = qint64{to.x()} - from.x();
+    const qint64 dy = qint64{to.y()} - from.y();
+    return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -61,16 +69,18 @@ std::vector<Monitor> Monitors()
 
 QRegion MonitorsRegion()
 {
-    QRegion shown;
-    for (const Monitor& monitor : Monitors())
-        shown += monitor.geometry;
-    return shown;
+    return Shown(Monitors());
 }
 
 const Monitor* MonitorOf(const QRect& window, std::span<const Monitor> monitors)
 {
-    return Nearest(QRect(window.center(), QSize(1, 1)), monitors,
-                   [](const Monitor& monitor) { return monitor.geometry; });
+    // The nearest to its centre; the first of those it lies on.
+    const QRect centre(window.center(), QSize(1, 1));
+    const auto nearest =
+        std::min_element(monitors.begin(), monitors.end(), [&](const Monitor& a, const Monitor& b) {
+            return Distance(centre, a.geometry) < Distance(centre, b.geometry);
+        });
+    return nearest == monitors.end() ? nullptr : &*nearest;
 }
 
 QRect MovedWithin(const QRect& rect, const QRect& area)
@@ -97,14 +107,48 @@ std::optional<QRect> MovedClearOf(const QRect& rect, const QRect& keepClear, con
     return best;
 }
 
-QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const QRect> screens)
+QRect MovedOntoMonitors(const QRect& rect, std::span<const Monitor> monitors, QRect Monitor::*area)
+{
+    if (monitors.empty() || (QRegion(rect) - Shown(monitors)).isEmpty())
+        return rect;
+    std::optional<QRect> best;
+    for (const Monitor& monitor : monitors) {
+        const QRect moved = MovedWithin(rect, monitor.*area);
+        if (!best ||
+            MoveLength(rect.topLeft(), moved.topLeft()) < MoveLength(rect.topLeft(), best->topLeft()))
+            best = moved;
+    }
+    return *best;
+}
+
+QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const Monitor> monitors)
 {
     const QRect window(std::clamp(start.x(), -kMaxPosition, kMaxPosition),
                        std::clamp(start.y(), -kMaxPosition, kMaxPosition), size.width(), size.height());
-    if (std::any_of(screens.begin(), screens.end(), [&window](const QRect& s) { return s.intersects(window); }))
-        return window.topLeft();
-    const QRect* const nearest = Nearest(window, screens, [](const QRect& screen) { return screen; });
-    return nearest ? MovedWithin(window, *nearest).topLeft() : window.topLeft();
+    return MovedOntoMonitors(window, monitors).topLeft();
+}
+
+void WatchMonitors(QObject& context, std::function<void()> changed)
+{
+    // A timer of no delay, started by each change, calls once the burst is handled.
+    auto* const settle = new QTimer(&context); // owned by context, as its child
+    settle->setSingleShot(true);
+    settle->setInterval(0);
+    QObject::connect(settle, &QTimer::timeout, &context, std::move(changed));
+    const auto start = [settle] { settle->start(); };
+    const auto watch = [settle, start](const QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, settle, start);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, settle, start);
+    };
+    for (const QScreen* const screen : QGuiApplication::screens())
+        watch(screen);
+    auto* const app = qGuiApp;
+    QObject::connect(app, &QGuiApplication::screenAdded, settle, [watch, start](const QScreen* screen) {
+        watch(screen);
+        start();
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, settle, start);
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, settle, start);
 }
 
 } // namespace platform

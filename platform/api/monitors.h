@@ -9,10 +9,12 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
+class QObject;
 class QScreen;
 
 namespace platform {
@@ -49,12 +51,25 @@ QRect MovedWithin(const QRect& rect, const QRect& area);
 // above or below keepClear; nullopt where the area holds no such place.
 std::optional<QRect> MovedClearOf(const QRect& rect, const QRect& keepClear, const QRect& area);
 
-// Where a window stands for a stored top-left corner, given the monitors'
-// rectangles: each coordinate kept within ±kMaxPosition (so no rectangle of
-// the window can overflow), and a window that would lie wholly off every
-// monitor moved onto the nearest one, as close to its stored place as that
-// monitor allows. A window partly on a monitor stays where it is.
+// The rectangle as it stands where the monitors show it wholly (on one
+// monitor, or across monitors side by side); else moved as little as it must
+// to lie wholly within `area` of one monitor (its geometry, or its work
+// area): of the monitor it moves least to, as MovedWithin moves it. Unchanged
+// without monitors.
+QRect MovedOntoMonitors(const QRect& rect, std::span<const Monitor> monitors,
+                        QRect Monitor::*area = &Monitor::geometry);
+
+// Where a window stands for a stored top-left corner: each coordinate kept
+// within ±kMaxPosition (so no rectangle of the window can overflow), and a
+// window that the monitors do not show wholly moved onto the nearest one
+// (MovedOntoMonitors).
 inline constexpr int kMaxPosition = 1 << 20; // far beyond any desktop
-QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const QRect> screens);
+QPoint PlaceOnScreens(QPoint start, QSize size, std::span<const Monitor> monitors);
+
+// Calls `changed` after the monitors changed (one added or removed, another
+// made primary, one's rectangle or work area changed), once the events queued
+// then are handled: a burst of changes calls it once. For as long as context
+// lives.
+void WatchMonitors(QObject& context, std::function<void()> changed);
 
 } // namespace platform

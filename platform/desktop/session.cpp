@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -106,6 +107,47 @@ namespace {
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
+// Hears of events of the root window (besides what Qt asks of it) while it
+// lives, a child of the window it works for, and sees them among the X events
+// the application handles (nativeEventFilter). Off X11 it hears of none.
+class RootWatch : public QObject, public QAbstractNativeEventFilter
+{
+protected:
+    RootWatch(QWidget& window, uint32_t events) : QObject(&window), root_(SelectOnRoot(events))
+    {
+        if (root_ != XCB_WINDOW_NONE)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    ~RootWatch() override
+    {
+        if (QCoreApplication* const application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    const xcb_window_t root_;
+
+private:
+    // Adds the events to those the program hears of from the root window.
+    // The root window; none off X11.
+    static xcb_window_t SelectOnRoot(uint32_t events)
+    {
+        xcb_connection_t* const connection = XConnection();
+        const xcb_screen_t* const screen =
+            connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+        if (!screen)
+            return XCB_WINDOW_NONE;
+        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, screen->root),
+                                            nullptr),
+            &std::free);
+        const uint32_t mask = (attributes ? attributes->your_event_mask : 0U) | events;
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+        return screen->root;
+    }
+};
+
 // Keeps a window that bypasses the window manager above every window the
 // manager handles, in the X server's stacking: the compositor draws it above
 // them, and XWayland hands a click to the X window on top at the point, by
@@ -113,32 +155,12 @@ using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 // maps, as one takes the focus); each time it restacks or maps a window, the
 // window goes back above the topmost managed one (not above other windows
 // that bypass the manager, such as the program's own menus).
-class AboveManagedWindows final : public QObject, public QAbstractNativeEventFilter
+class AboveManagedWindows final : public RootWatch
 {
 public:
-    explicit AboveManagedWindows(QWidget& window) : QObject(&window), window_(window)
+    explicit AboveManagedWindows(QWidget& window)
+        : RootWatch(window, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY), window_(window)
     {
-        xcb_connection_t* const connection = XConnection();
-        const xcb_screen_t* const screen =
-            connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
-        if (!screen)
-            return;
-        root_ = screen->root;
-        // What happens to the root's children, besides what Qt asks of the root.
-        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root_), nullptr),
-            &std::free);
-        const uint32_t mask =
-            (attributes ? attributes->your_event_mask : 0U) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(connection);
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-
-    ~AboveManagedWindows() override
-    {
-        if (QCoreApplication* const application = QCoreApplication::instance())
-            application->removeNativeEventFilter(this);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -189,7 +211,6 @@ private:
     }
 
     QWidget& window_;
-    xcb_window_t root_ = XCB_WINDOW_NONE;
     bool restackPending_ = false;
 };
 
@@ -206,31 +227,118 @@ bool PlaceItselfWhereNeeded(QWidget& window)
 
 namespace {
 
-// Gives the window the X input focus at each press of the left button on it.
-// Not on the other buttons: the right one opens the menu, which takes the
-// keyboard itself, and the focus set under it kept the menu's keys from it
+// Whether the X input focus is with no window (none, or the window under the
+// pointer), as sway's X window manager leaves it while no X11 window has the
+// keyboard.
+bool FocusWithNoWindow(xcb_connection_t* connection)
+{
+    const ReplyPtr<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    return reply && (reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT);
+}
+
+// Gives the window the keyboard at each press of the left button on it. Not
+// on the other buttons: the right one opens the menu, which takes the
+// keyboard itself, and the focus set under it kept the exit key from the menu
 // after a window the manager handles (an alarm popup) had closed.
-class FocusOnPress final : public QObject
+//
+// On the click the compositor hands the keyboard to the window's surface, and
+// the X server sends the keys on to the X window with the X input focus.
+// Where one of the program's windows has that focus, the window takes it
+// (sway's X window manager lets the focus pass between windows of one
+// program). Where no X window has it (the keyboard was with a native Wayland
+// window, or with none), the manager puts the focus the window takes straight
+// back to none, and the keys would be lost: the window grabs the keyboard
+// instead, until the X input focus goes to a window (one the manager
+// focuses: a dialog of the program, another program's window), and takes it
+// back after a grab of the program's own (its menu's) has ended. Where
+// another program's X window has the focus, the manager keeps it there, and
+// the keys go on to that window.
+class KeyboardOnPress final : public RootWatch
 {
 public:
-    explicit FocusOnPress(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit KeyboardOnPress(QWidget& window) : RootWatch(window, XCB_EVENT_MASK_FOCUS_CHANGE), window_(window)
     {
-        xcb_connection_t* const connection = XConnection();
-        const unsigned long id = CurrentXWindow(window_);
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton && connection && id) {
-            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(id),
-                                XCB_CURRENT_TIME);
-            xcb_flush(connection);
+        window.installEventFilter(this);
+    }
+
+    // Each change of the X input focus (the root window hears of all), while
+    // the window holds the keyboard.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (!grabbed_ || type != "xcb_generic_event_t")
+            return false;
+        const auto* const event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & 0x7F;
+        const auto* const focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if ((kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) || focus->event != root_)
+            return false;
+        grabEnded_ = grabEnded_ || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
+        if (!followPending_) {
+            // Once the event is handled: the focus is asked for anew there.
+            followPending_ = true;
+            QMetaObject::invokeMethod(this, [this] { FollowFocus(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
+            TakeKeyboard();
+        return false;
+    }
+
 private:
+    void TakeKeyboard()
+    {
+        xcb_connection_t* const connection = XConnection();
+        const auto id = static_cast<xcb_window_t>(CurrentXWindow(window_));
+        if (!connection || !id)
+            return;
+        if (FocusWithNoWindow(connection)) {
+            Grab(connection, id);
+            return;
+        }
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+
+    void FollowFocus()
+    {
+        followPending_ = false;
+        const bool grabEnded = std::exchange(grabEnded_, false);
+        xcb_connection_t* const connection = XConnection();
+        const auto id = static_cast<xcb_window_t>(CurrentXWindow(window_));
+        if (!grabbed_ || !connection || !id)
+            return;
+        if (!FocusWithNoWindow(connection)) {
+            // The keys go to the window that has the focus now.
+            xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+            xcb_flush(connection);
+            grabbed_ = false;
+        } else if (grabEnded) {
+            Grab(connection, id); // another grab ended ours with it
+        }
+    }
+
+    void Grab(xcb_connection_t* connection, xcb_window_t id)
+    {
+        const ReplyPtr<xcb_grab_keyboard_reply_t> reply(
+            xcb_grab_keyboard_reply(connection,
+                                    xcb_grab_keyboard(connection, false, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC),
+                                    nullptr),
+            &std::free);
+        grabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+
     QWidget& window_;
+    bool grabbed_ = false;   // the window holds the keyboard by a grab
+    bool grabEnded_ = false; // a grab ended since the focus was last followed
+    bool followPending_ = false;
 };
 
 } // namespace
@@ -250,7 +358,7 @@ bool TakeKeyboardOnClickWhereNeeded(QWidget& window)
                             1, &normal);
         xcb_flush(connection);
     });
-    new FocusOnPress(window); // owned by the window, as its child
+    new KeyboardOnPress(window); // owned by the window, as its child
     return true;
 }
 

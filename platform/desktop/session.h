@@ -80,9 +80,12 @@ bool PlaceItselfWhereNeeded(QWidget& window);
 // X server still sends the keys to the X window that had it. Where the window
 // bypasses the window manager for its place (above), it is typed a normal
 // window on each X window Qt makes for it (which no window manager reads
-// there) and takes the X input focus itself at each press of the left button
-// on it: a click on it gives it the keyboard. Call it after
-// PlaceItselfWhereNeeded. Whether it did.
+// there) and takes the keyboard itself at each press of the left button on
+// it: the X input focus where one of the program's windows had it, a grab of
+// the keyboard where no X window had it (the manager would put the focus back
+// to none), held until the focus goes to a window. While another program's
+// X window has the focus, the manager keeps it there, and so do the keys.
+// Call it after PlaceItselfWhereNeeded. Whether it did.
 bool TakeKeyboardOnClickWhereNeeded(QWidget& window);
 
 } // namespace platform

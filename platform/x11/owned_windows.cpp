@@ -362,4 +362,15 @@ void RaiseOwnedWindows(QWidget& owner)
     StackInOrder(chain);
 }
 
+void KeepOwnedWindowsOnMonitors(const QWidget& owner)
+{
+    const std::vector<Monitor> monitors = Monitors();
+    for (QWidget* const window : ShownOwnedWindows(owner)) {
+        const QRect frame = window->frameGeometry();
+        const QRect place = MovedOntoMonitors(frame, monitors, &Monitor::workArea);
+        if (place != frame)
+            window->move(place.topLeft()); // a window's position is its frame's
+    }
+}
+
 } // namespace platform

@@ -102,6 +102,12 @@ void KeepOnTop(QWidget& window, bool onTop);
 // does it itself.
 void RaiseOwnedWindows(QWidget& owner);
 
+// Moves each shown window that owner owns, directly or through others, and
+// that the monitors do not show wholly (its frame included), as little as it
+// must to lie wholly within the work area of one monitor (MovedOntoMonitors):
+// after a monitor went or the screen shrank.
+void KeepOwnedWindowsOnMonitors(const QWidget& owner);
+
 // Shows dialog as owned by owner's window (when given) and modal to it: the
 // owner is disabled until the last modal run on it finishes (accept, reject,
 // done, its close box, a plain hide, or its dialog destroyed), then enabled

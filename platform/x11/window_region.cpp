@@ -86,6 +86,10 @@ public:
 
     void SetRegion(const QRegion& region)
     {
+        // A window with alpha has its shape in its pixels: they are painted
+        // anew where it changed.
+        if (window_.testAttribute(Qt::WA_TranslucentBackground))
+            window_.update(Covered(region_).xored(Covered(region)));
         region_ = region;
         if (holds_ == 0)
             Apply();
@@ -125,6 +129,12 @@ private:
 
     static constexpr int kAgainMs = 10;
 
+    // What a region covers of the window (an empty one, all of it).
+    QRegion Covered(const QRegion& region) const
+    {
+        return region.isEmpty() ? QRegion(window_.rect()) : region;
+    }
+
     // The window's pointer taken in its place, within the region.
     void CoverPointer()
     {
@@ -157,15 +167,28 @@ private:
 
     void SetShapes()
     {
+        // A window with alpha keeps its whole rectangle of pixels, those outside
+        // the region transparent: a compositor that ignores the X shape (sway)
+        // shows them as they are, and a bounding shape would keep the window's
+        // drawing, and the damage the compositor hears of, inside it, so that
+        // pixels it left outside stayed on the screen as they were (a larger
+        // clock's ring, the stealth hole). Its bounding shape only takes its
+        // pixels away while they are hidden, and is set only when that changes
+        // (each setting exposes the whole window).
+        const bool alpha = window_.testAttribute(Qt::WA_TranslucentBackground);
+        const bool hidden = hides_ > 0;
+        const bool setBounding = !alpha || hidden != boundingHidden_;
+        boundingHidden_ = hidden;
         KeepOnEachXWindow(window_, QStringLiteral("lmd-x11-shape"),
-                          [region = applied_, hidden = hides_ > 0](unsigned long id) {
+                          [region = applied_, bounding = alpha ? QRegion() : applied_, hidden,
+                           setBounding](unsigned long id) {
                               Display* const display = XDisplay();
                               if (!display)
                                   return;
                               if (hidden)
                                   SetNoPixels(display, id);
-                              else
-                                  SetShape(display, id, ShapeBounding, region); // where the window has pixels
+                              else if (setBounding) // where the window has pixels
+                                  SetShape(display, id, ShapeBounding, bounding);
                               SetShape(display, id, ShapeInput, region); // where the pointer belongs to it
                               XFlush(display);
                           });
@@ -176,8 +199,9 @@ private:
     QRegion applied_; // the region in effect, held while holds_ > 0
     int holds_ = 0;   // holds of the shape, those of hidden pixels included
     int hides_ = 0;
-    QTimer again_;         // sets the shapes once more
-    InputStandIn standIn_; // takes the pointer while the pixels are away
+    bool boundingHidden_ = false; // a window with alpha has its empty bounding shape
+    QTimer again_;                // sets the shapes once more
+    InputStandIn standIn_;        // takes the pointer while the pixels are away
 };
 
 } // namespace

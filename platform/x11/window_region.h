@@ -20,6 +20,9 @@ QRegion RoundRectRegion(const QRect& rect, int cornerWidth, int cornerHeight);
 // X bounding and input shapes of the window's X window, and of every X window Qt
 // makes for it later (see KeepOnEachXWindow). No QWidget mask is set: the window
 // paints its whole rectangle unclipped and the X server drops what lies outside.
+// A window with alpha (Qt::WA_TranslucentBackground) gets the input shape only:
+// its pixels outside the region are transparent (its painting leaves them so,
+// as WindowPainter does), and a new region repaints it where the two differ.
 // An empty region removes the shape. While a WindowShapeHeld (or a
 // WindowPixelsHidden) holds the window's shape, the region is only recorded:
 // the window takes the last one recorded when the hold ends.

@@ -91,7 +91,7 @@ TEST_F(ClockWindowTest, ZoomSizesTheWindowAndItsShape)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenShowsClock(window, Grey); }));
 }
 
-TEST_F(ClockWindowTest, StoredPlaceOffEveryScreenComesBackOnScreen)
+TEST_F(ClockWindowTest, StoredPlaceNotWhollyOnScreenComesWhollyOnScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     struct Case
@@ -105,7 +105,8 @@ TEST_F(ClockWindowTest, StoredPlaceOffEveryScreenComesBackOnScreen)
         {"highest ints", {INT_MAX, INT_MAX}, screen.bottomRight() - QPoint(129, 129)},
         {"far right", {40000, 300}, {screen.right() - 129, 300}},
         {"far above", {500, -70000}, {500, 0}},
-        {"half off the left edge stays", {-60, 300}, {-60, 300}},
+        {"half off the left edge", {-60, 300}, {0, 300}},
+        {"a corner off the bottom", {500, screen.bottom() - 100}, {500, screen.bottom() - 129}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

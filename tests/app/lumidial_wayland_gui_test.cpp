@@ -28,6 +28,7 @@
 #include "tests/support/shown_windows.h"
 #include "platform/desktop/session.h"
 #include "tests/support/foreign_window.h"
+#include "tests/support/native_wayland_window.h"
 #include "tests/support/seat_input.h"
 #include "tests/support/wayland_screen.h"
 
@@ -200,6 +201,66 @@ TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
     EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() > zoom; }, 5000));
 }
 
+// The point of the clock's ring at the bottom of its square.
+QPoint RingBottom(const QRect& area)
+{
+    return area.center() + QPoint(0, area.height() / 2 - 8);
+}
+
+// The pixels of the screen around the clock, in the squares of both its
+// sizes, that lie outside its shape and do not show what lies behind it.
+QRegion LeftOver(const QImage& screen, const QRect& before, const QRect& now, const QRegion& shape)
+{
+    QRegion left;
+    const QRect around = before | now;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (!shape.contains(QPoint(x, y) - now.topLeft()) && !ShowsPattern(screen, {x, y}))
+                left += QRect(x, y, 1, 1);
+    return left;
+}
+
+// Each wheel step, down and up, leaves nothing of the clock's former size on
+// the screen, though the face is see-through: from the moment the compositor
+// shows the new size (its ring's bottom where it grew, what lies behind the
+// old ring's bottom where it shrank), and before the layers are rebuilt at
+// that size, everything outside the clock's new shape shows what lies behind,
+// in the new corners and where the clock stood before.
+TEST_F(WaylandClockTest, AWheelZoomLeavesNothingOfTheFormerSize)
+{
+    platform::SendAppMessage(platform::WM_SET_ZOOM, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ShowsPattern(WaylandScreen(), RingBottom(clock->geometry())); },
+                                10000));
+    // A right click first: the first wheel notch after the clock shows
+    // reaches it only after a click (XWayland's scroll axis is new to Qt).
+    ASSERT_TRUE(pointer.Click(clock->geometry().center(), Qt::RightButton));
+    CloseMenu(OpenMenu());
+    for (const int notches : {-1, -1, -1, 1, 1, 1}) {
+        const QRect before = clock->geometry();
+        const int zoom = clock->Zoom();
+        ASSERT_TRUE(pointer.Wheel(notches));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() == zoom + 10 * notches; }, 5000))
+            << zoom << " % became " << clock->Zoom() << " %";
+        const QRect now = clock->geometry();
+        QImage screen;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                screen = WaylandScreen();
+                return !screen.isNull() && (notches > 0 ? !ShowsPattern(screen, RingBottom(now))
+                                                        : ShowsPattern(screen, RingBottom(before)));
+            },
+            10000))
+            << zoom << " % to " << clock->Zoom() << " %: the compositor does not show the new size";
+        const QRegion left = LeftOver(screen, before, now, clock->WindowRegion());
+        EXPECT_TRUE(left.isEmpty()) << zoom << " % to " << clock->Zoom()
+                                    << " %: " << left.boundingRect().x() - now.x() << ","
+                                    << left.boundingRect().y() - now.y() << " " << left.boundingRect().width()
+                                    << "x" << left.boundingRect().height() << " of the clock left over";
+        if (!left.isEmpty())
+            SaveScreen(screen.copy(before | now), QStringLiteral("wayland_zoom_%1").arg(clock->Zoom()));
+    }
+}
+
 // A drag moves the clock on the screen, step by step, and the place saved is
 // where it stands.
 TEST_F(WaylandClockTest, ADragMovesTheClockAndItsPlaceIsKept)
@@ -323,22 +384,21 @@ TEST_F(WaylandClockTest, AManagedWindowRaisedLeavesTheClockThePointer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return PointerOver(*clock); }));
 }
 
-// A click on the clock through the seat takes the keyboard from another
-// window of the program (a dialog beside it, which the window manager gave
-// the keyboard): the clock's keys act.
-TEST_F(WaylandClockTest, AClickTakesTheKeyboardFromTheProgramsOtherWindow)
+// Clicks the clock through the seat, once the X server has the pointer over
+// it, and waits until the clock has seen the click.
+void ClickTheClock(SeatPointer& pointer, const CLumidial& clock)
 {
-    SeatKeyboard keyboard;
-    ASSERT_TRUE(keyboard.IsValid());
-    QWidget dialog; // managed: sway tiles it and gives it the keyboard
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 10000));
-    ASSERT_TRUE(pointer.MoveTo(clock->geometry().center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return PointerOver(*clock); }));
+    ASSERT_TRUE(pointer.MoveTo(clock.geometry().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PointerOver(clock); }));
     ASSERT_TRUE(pointer.Press());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.IsDragging(); }));
     ASSERT_TRUE(pointer.Release());
-    // Typed once the click has been seen, as a user's fingers are slower.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->isActiveWindow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock.IsDragging(); }));
+}
+
+// The clock's zoom keys, typed on the seat's keyboard, each act.
+void ExpectTheClocksKeysAct(SeatKeyboard& keyboard, const CLumidial& clock)
+{
     const struct
     {
         const char* name;
@@ -352,8 +412,135 @@ TEST_F(WaylandClockTest, AClickTakesTheKeyboardFromTheProgramsOtherWindow)
     };
     for (const auto& key : keys) {
         ASSERT_TRUE(keyboard.Tap(key.key)) << key.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() == key.zoom; })) << key.name << ": " << clock->Zoom();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clock.Zoom() == key.zoom; }))
+            << key.name << ": " << clock.Zoom();
     }
+}
+
+// A terminal of another program (xterm), titled "terminal", that ends as
+// soon as it reads a key.
+class KeyReadingTerminal
+{
+public:
+    KeyReadingTerminal()
+    {
+        process_.start(QStringLiteral("xterm"),
+                       {QStringLiteral("-title"), QStringLiteral("terminal"), QStringLiteral("-e"),
+                        QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("stty raw -echo; head -c 1 >/dev/null")});
+    }
+    ~KeyReadingTerminal()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    KeyReadingTerminal(const KeyReadingTerminal&) = delete;
+    KeyReadingTerminal& operator=(const KeyReadingTerminal&) = delete;
+
+    bool Started() { return process_.waitForStarted(); }
+    bool HasReadAKey() const
+    {
+        return process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit;
+    }
+
+private:
+    QProcess process_;
+};
+
+// Whether an X client holds the keyboard by a grab: another one's grab of it
+// fails then (one that succeeds is let go at once).
+bool KeyboardHeldByAGrab()
+{
+    const std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr), &XCloseDisplay);
+    if (!display)
+        return false;
+    const int grab = XGrabKeyboard(display.get(), DefaultRootWindow(display.get()), False, GrabModeAsync,
+                                   GrabModeAsync, CurrentTime);
+    if (grab == GrabSuccess)
+        XUngrabKeyboard(display.get(), CurrentTime);
+    XSync(display.get(), False);
+    return grab == AlreadyGrabbed;
+}
+
+// A click on the clock through the seat gives it the keyboard where no window
+// had it (an empty workspace), though sway's X window manager puts the X
+// input focus that the clock takes straight back to none: its keys act, also
+// after its menu has had the keyboard, and the next window that takes the
+// keyboard (another program's, as it maps) has them.
+TEST_F(WaylandClockTest, AClickGivesTheClockTheKeyboardWhereNoWindowHasIt)
+{
+    SeatKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsValid());
+    ClickTheClock(pointer, *clock);
+    ExpectTheClocksKeysAct(keyboard, *clock);
+
+    ASSERT_TRUE(pointer.Click(clock->geometry().center(), Qt::RightButton));
+    const QPointer<QMenu> menu = OpenMenu();
+    ASSERT_FALSE(menu.isNull());
+    ASSERT_TRUE(keyboard.Tap(KEY_ESC));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isNull(); })) << "Escape did not close the menu";
+    // Typed once the clock holds the keyboard again.
+    ASSERT_TRUE(QTest::qWaitFor([] { return KeyboardHeldByAGrab(); }));
+    ASSERT_TRUE(keyboard.Tap(KEY_END));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() == 130; }))
+        << "End after the menu: " << clock->Zoom();
+
+    KeyReadingTerminal terminal;
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(QTest::qWaitFor([] { return SwayFocusedName() == QLatin1String("terminal"); }, 10000));
+    // Typed once the clock has let the keyboard go, as a user's fingers are slower.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !KeyboardHeldByAGrab(); }));
+    ASSERT_TRUE(keyboard.Tap(KEY_HOME));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.HasReadAKey(); }, 10000));
+    EXPECT_EQ(clock->Zoom(), 130);
+}
+
+// A click on the clock takes the keyboard from a native Wayland window, a
+// program that XWayland knows nothing of: its keys reach the clock, none the
+// window.
+TEST_F(WaylandClockTest, AClickTakesTheKeyboardFromANativeWaylandWindow)
+{
+    SeatKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsValid());
+    NativeWaylandWindow native("native", 0x40A060); // sway tiles it below the clock and gives it the keyboard
+    ASSERT_TRUE(native.IsValid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return native.Shown() && native.HasKeyboard(); }, 10000));
+    ClickTheClock(pointer, *clock);
+    EXPECT_FALSE(native.HasKeyboard());
+    ExpectTheClocksKeysAct(keyboard, *clock);
+    EXPECT_EQ(native.KeyPresses(), 0);
+}
+
+// A click on the clock takes the keyboard from another window of the program
+// (a dialog beside it, which the window manager gave the keyboard).
+TEST_F(WaylandClockTest, AClickTakesTheKeyboardFromTheProgramsOtherWindow)
+{
+    SeatKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsValid());
+    QWidget dialog; // managed: sway tiles it and gives it the keyboard
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 10000));
+    ClickTheClock(pointer, *clock);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clock->isActiveWindow(); }));
+    ExpectTheClocksKeysAct(keyboard, *clock);
+}
+
+// While another program's X11 window has the keyboard, a click on the clock
+// leaves it there: sway 1.7's X window manager keeps the X input focus with
+// that window, and the keys go on to it, not to the clock (nor does the clock
+// take them from it).
+TEST_F(WaylandClockTest, AClickLeavesTheKeyboardWithAnotherProgramsXWindow)
+{
+    SeatKeyboard keyboard;
+    ASSERT_TRUE(keyboard.IsValid());
+    KeyReadingTerminal terminal; // managed, given the keyboard as it maps
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(QTest::qWaitFor([] { return SwayFocusedName() == QLatin1String("terminal"); }, 10000));
+    const int zoom = clock->Zoom();
+    ClickTheClock(pointer, *clock);
+    ASSERT_TRUE(keyboard.Tap(KEY_END));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.HasReadAKey(); }, 10000));
+    EXPECT_EQ(clock->Zoom(), zoom);
 }
 
 // The clock in stealth mode over the window of another program, which the
@@ -412,6 +599,53 @@ TEST_F(WaylandStealthTest, ClicksInTheHoleReachTheWindowBelow)
     EXPECT_EQ(below.ButtonEvents(), 4);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(clock->Zoom(), zoom);
+}
+
+// The hole shows the window below on the compositor's screen, though sway
+// does not draw the X shape: the ring's pixels under the pointer are
+// transparent, as the clock's corners are (all but those the seat's cursor
+// may cover, from just above and left of the pointer on to the right and down).
+TEST_F(WaylandStealthTest, TheHoleShowsTheWindowBelow)
+{
+    const QPoint ring = RingBottom(clock->geometry());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = WaylandScreen();
+            return !screen.isNull() && (screen.pixel(ring) & 0xFFFFFF) != kBelowColour;
+        },
+        10000))
+        << "no ring drawn";
+    OpenHoleAt(ring);
+    const QRegion hole = (clock->HoleRegion() & clock->EllipseRegion()).translated(clock->pos()) -
+                         QRegion(QRect(ring - QPoint(8, 8), QSize(40, 40)));
+    ASSERT_FALSE(hole.isEmpty());
+    QRegion drawn;
+    QImage screen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            screen = WaylandScreen();
+            drawn = QRegion();
+            for (const QRect& rect : hole)
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        if (screen.isNull() || (screen.pixel(x, y) & 0xFFFFFF) != kBelowColour)
+                            drawn += QRect(x, y, 1, 1);
+            return drawn.isEmpty();
+        },
+        10000))
+        << "the compositor draws the clock at " << drawn.boundingRect().x() << "," << drawn.boundingRect().y()
+        << " " << drawn.boundingRect().width() << "x" << drawn.boundingRect().height() << " in the hole";
+    SaveScreen(screen.copy(clock->geometry().adjusted(-10, -10, 10, 10)),
+               QStringLiteral("wayland_stealth_hole"));
+    // The pointer gone, the hole closes: the ring is drawn there again.
+    ASSERT_TRUE(pointer.MoveAway());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            screen = WaylandScreen();
+            return !screen.isNull() && (screen.pixel(ring) & 0xFFFFFF) != kBelowColour;
+        },
+        10000))
+        << "the hole stays open";
 }
 
 // The push button of the window with the text, or null.

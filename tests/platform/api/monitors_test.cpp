@@ -1,5 +1,6 @@
 // Where windows go among the desktop's monitors: the clock's place kept on
-// them, the monitor a window belongs to, and a window moved into an area.
+// them, the monitor a window belongs to, a window moved into an area, and a
+// window moved onto the monitors.
 #include "platform/api/monitors.h"
 
 #include <climits>
@@ -9,10 +10,15 @@
 
 namespace {
 
-TEST(ClockPlaceTest, OffEveryScreenComesBackOnTheNearestWithoutOverflow)
+// Two monitors side by side, the right one lower and smaller (their work areas
+// are the whole monitors).
+const std::vector<platform::Monitor> kSideBySide = {
+    {QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024), "A"},
+    {QRect(1280, 200, 800, 600), QRect(1280, 200, 800, 600), "B"},
+};
+
+TEST(ClockPlaceTest, NotWhollyShownComesWhollyOntoTheNearestWithoutOverflow)
 {
-    // Two screens side by side, the right one lower and smaller.
-    const std::vector<QRect> screens = {QRect(0, 0, 1280, 1024), QRect(1280, 200, 800, 600)};
     const QSize clock(130, 130);
     struct Case
     {
@@ -22,8 +28,10 @@ TEST(ClockPlaceTest, OffEveryScreenComesBackOnTheNearestWithoutOverflow)
     };
     const Case cases[] = {
         {"on the first screen", {100, 50}, {100, 50}},
-        {"partly off the left edge stays", {-100, 50}, {-100, 50}},
-        {"partly on the second screen stays", {2000, 700}, {2000, 700}},
+        {"across both, beside each other, stays", {1200, 300}, {1200, 300}},
+        {"across both, partly below the second: onto the first", {1200, 750}, {1150, 750}},
+        {"partly off the left edge", {-100, 50}, {0, 50}},
+        {"partly off the second's corner", {2000, 700}, {1950, 670}},
         {"far left", {-5000, 300}, {0, 300}},
         {"far right, level with the second", {9000, 300}, {1950, 300}},
         {"far below the second: the first is nearer", {1500, 5000}, {1150, 894}},
@@ -35,20 +43,21 @@ TEST(ClockPlaceTest, OffEveryScreenComesBackOnTheNearestWithoutOverflow)
         {"mixed extremes", {INT_MIN, INT_MAX}, {0, 894}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::PlaceOnScreens(c.start, clock, screens), c.place) << c.name;
+        EXPECT_EQ(platform::PlaceOnScreens(c.start, clock, kSideBySide), c.place) << c.name;
 
     // Without screens only the clamp applies; a clock larger than its screen
     // starts at the screen's corner.
-    EXPECT_EQ(platform::PlaceOnScreens({INT_MIN, INT_MAX}, clock, {}), QPoint(-platform::kMaxPosition, platform::kMaxPosition));
-    const std::vector<QRect> small = {QRect(0, 0, 100, 100)};
+    EXPECT_EQ(platform::PlaceOnScreens({INT_MIN, INT_MAX}, clock, {}),
+              QPoint(-platform::kMaxPosition, platform::kMaxPosition));
+    const std::vector<platform::Monitor> small = {{QRect(0, 0, 100, 100), QRect(0, 0, 100, 100), "C"}};
     EXPECT_EQ(platform::PlaceOnScreens({500, 500}, QSize(780, 780), small), QPoint(0, 0));
 }
 
 // Two monitors of different sizes, the primary on the right at an offset, a
 // gap below the left one; their work areas leave a panel at the top.
 const std::vector<platform::Monitor> kLayout = {
-    {QRect(0, 0, 1024, 768), QRect(0, 24, 1024, 744)},
-    {QRect(1024, 100, 1280, 1024), QRect(1024, 124, 1280, 1000)},
+    {QRect(0, 0, 1024, 768), QRect(0, 24, 1024, 744), "L"},
+    {QRect(1024, 100, 1280, 1024), QRect(1024, 124, 1280, 1000), "R"},
 };
 
 TEST(MonitorsTest, AWindowBelongsToTheMonitorOfItsCentreElseTheNearest)
@@ -79,16 +88,18 @@ TEST(MonitorsTest, AWindowBelongsToTheMonitorOfItsCentreElseTheNearest)
     EXPECT_EQ(platform::MonitorOf(QRect(0, 0, 10, 10), {}), nullptr);
 }
 
+// A window and where it should stand once moved.
+struct MoveCase
+{
+    const char* name;
+    QRect window;
+    QPoint moved;
+};
+
 TEST(MonitorsTest, AWindowMovesIntoAnAreaAsLittleAsItMust)
 {
     const QRect area(1024, 124, 1280, 1000);
-    struct Case
-    {
-        const char* name;
-        QRect window;
-        QPoint moved;
-    };
-    const Case cases[] = {
+    const MoveCase cases[] = {
         {"inside stays", {1100, 200, 423, 68}, {1100, 200}},
         {"touching every edge stays", {1024, 124, 1280, 1000}, {1024, 124}},
         {"past the right edge", {2000, 200, 423, 68}, {1881, 200}},
@@ -98,7 +109,7 @@ TEST(MonitorsTest, AWindowMovesIntoAnAreaAsLittleAsItMust)
         {"past a corner", {2200, 1200, 423, 68}, {1881, 1056}},
         {"wider than the area: at its left", {900, 500, 1400, 68}, {1024, 500}},
     };
-    for (const Case& c : cases) {
+    for (const MoveCase& c : cases) {
         const QRect moved = platform::MovedWithin(c.window, area);
         EXPECT_EQ(moved, QRect(c.moved, c.window.size())) << c.name;
     }
@@ -134,6 +145,30 @@ TEST(MonitorsTest, AWindowMovesClearOfAnotherAsLittleAsItMust)
         const std::optional<QRect> moved = platform::MovedClearOf(c.window, c.keepClear, area);
         EXPECT_EQ(moved, c.moved ? std::optional(QRect(*c.moved, c.window.size())) : std::nullopt) << c.name;
     }
+}
+
+// A window that the monitors do not show wholly goes into the work area of
+// the monitor it moves least to; one they show wholly stays, under a panel too.
+TEST(MonitorsTest, AWindowNotWhollyShownMovesIntoTheNearestWorkArea)
+{
+    const MoveCase cases[] = {
+        {"wholly on the left, under its panel, stays", {100, 10, 300, 200}, {100, 10}},
+        {"across both, wholly shown, stays", {900, 300, 300, 200}, {900, 300}},
+        {"across both, a corner above the right: into the left", {800, 90, 300, 200}, {724, 90}},
+        {"across both, more above the right: into the right", {950, 50, 300, 200}, {1024, 124}},
+        {"partly in the gap below the left: into the right", {1000, 700, 300, 200}, {1024, 700}},
+        {"past the right's right edge", {2200, 500, 300, 200}, {2004, 500}},
+        {"above the left: below its panel", {300, -150, 300, 200}, {300, 24}},
+        {"far off below the left: the right is nearer", {200, 3000, 300, 200}, {1024, 924}},
+        {"taller than every work area: at the top of the nearest", {1500, 50, 300, 1100}, {1500, 124}},
+    };
+    for (const MoveCase& c : cases) {
+        const QRect moved = platform::MovedOntoMonitors(c.window, kLayout, &platform::Monitor::workArea);
+        EXPECT_EQ(moved, QRect(c.moved, c.window.size())) << c.name;
+    }
+    // By default into the monitor's whole rectangle; without monitors nowhere.
+    EXPECT_EQ(platform::MovedOntoMonitors({300, -150, 300, 200}, kLayout), QRect(300, 0, 300, 200));
+    EXPECT_EQ(platform::MovedOntoMonitors({-900, -900, 30, 30}, {}), QRect(-900, -900, 30, 30));
 }
 
 } // namespace

@@ -204,6 +204,66 @@ TEST_F(WindowRegionTest, ANewRegionReplacesTheOldAndAnEmptyOneRemovesIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenPixel(OnScreen({2, 2})) == (kFront.rgb() & 0xFFFFFF); }));
 }
 
+// A window with alpha (Qt::WA_TranslucentBackground, as a window takes where
+// the desktop's pixels cannot be read) that paints itself within its region
+// and leaves the rest transparent, and records where it has been painted.
+class Translucent : public QWidget
+{
+public:
+    explicit Translucent(const QRect& rect) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setGeometry(rect);
+    }
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted += event->region();
+        QPainter painter(this);
+        if (const QRegion shape = platform::GetWindowRgn(*this); !shape.isEmpty())
+            painter.setClipRegion(shape);
+        painter.fillRect(rect(), kFront);
+    }
+};
+
+// A window with alpha has its region in its pixels: it gets the input shape
+// only, never a bounding shape that a compositor ignoring it would not draw
+// and that would keep the window's paints inside it, and a new region paints
+// the window again where the two differ. Held away, its pixels have an empty
+// bounding shape, which goes when they come back.
+TEST_F(WindowRegionTest, AWindowWithAlphaHasItsRegionInItsPixels)
+{
+    Translucent window(QRect(500, 80, 200, 160));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::SetWindowRgn(window, region);
+    EXPECT_EQ(ShapeExtents(window), QRect());
+    EXPECT_EQ(ShapeRegion(window, XShape::Input), region);
+
+    const QRegion ellipse(0, 0, 200, 160, QRegion::Ellipse);
+    for (const QRegion& next : {ellipse, QRegion(), region}) {
+        const QRegion last = platform::GetWindowRgn(window);
+        const QRegion changed = (last.isEmpty() ? QRegion(window.rect()) : last)
+                                    .xored(next.isEmpty() ? QRegion(window.rect()) : next);
+        window.painted = QRegion();
+        platform::SetWindowRgn(window, next);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.subtracted(window.painted).isEmpty(); }))
+            << changed.subtracted(window.painted).boundingRect().x() << ","
+            << changed.subtracted(window.painted).boundingRect().y() << " not painted";
+        EXPECT_EQ(ShapeExtents(window), QRect());
+    }
+
+    {
+        const platform::WindowPixelsHidden hidden(window);
+        EXPECT_EQ(ShapeRegion(window, XShape::Bounding), QRegion());
+        EXPECT_EQ(ShapeRegion(window, XShape::Input), region);
+    }
+    EXPECT_EQ(ShapeExtents(window), QRect());
+    EXPECT_EQ(ShapeRegion(window, XShape::Input), region);
+}
+
 // Ways by which Qt gives a widget a new X window.
 struct Remake
 {

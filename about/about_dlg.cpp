@@ -8,7 +8,6 @@
 #include "platform/api/paths.h"
 #include "platform/api/resources.h"
 #include "platform/api/run_time_files.h"
-#include "platform/api/ui_scale.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -42,6 +41,17 @@ void Configure(CMatrixStatic& display, const LedSettings& s, const QString& text
     display.SetCharsPerLine(s.charsPerLine);
     display.SetLineCount(s.lines);
     display.SetDisplayText(text);
+}
+
+// The picture scaled smoothly, keeping its proportions, just enough to cover
+// size, and cut to size around its centre.
+QImage CoveringPicture(const QImage& picture, QSize size)
+{
+    if (picture.isNull() || size.isEmpty())
+        return picture;
+    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QPoint corner((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2);
+    return scaled.copy(QRect(corner, size));
 }
 
 QString Marker(int seconds)
@@ -223,20 +233,24 @@ bool CAboutDlg::OnInitDialog()
         }
     }
 
-    // The pictures at the desktop's scale, as the pages around them.
-    m_picture1 = platform::LoadScaledBitmap(153);
-    m_specialFx1->SetPictures(&m_picture1, nullptr);
-    if (AttachToPage(4, m_specialFx1))
+    // The pictures fill their controls, which are the pages' statics at the
+    // desktop's scale: none is drawn in its control's proportions, so each is
+    // scaled to cover its control and cut to it.
+    if (AttachToPage(4, m_specialFx1)) {
+        m_picture1 = CoveringPicture(platform::LoadScaledBitmap(153), m_specialFx1->size());
+        m_specialFx1->SetPictures(&m_picture1, nullptr);
         m_specialFx1->PreSubclassWindow();
-
-    m_picture2 = platform::LoadScaledBitmap(154);
-    // The second picture of page 5 is a file beside the executable; a missing
-    // file leaves the page with one picture.
-    m_picture3 = platform::ScaledPicture(platform::ReadPictureFile(platform::paths::Normalize(
-        platform::DataDir() + platform::paths::FromData(kSecondPictureName))));
-    m_specialFx2->SetPictures(&m_picture2, &m_picture3);
-    if (AttachToPage(5, m_specialFx2))
+    }
+    if (AttachToPage(5, m_specialFx2)) {
+        m_picture2 = CoveringPicture(platform::LoadScaledBitmap(154), m_specialFx2->size());
+        // The second picture of page 5 is a file beside the executable; a
+        // missing file leaves the page with one picture.
+        const QString file =
+            platform::paths::Normalize(platform::DataDir() + platform::paths::FromData(kSecondPictureName));
+        m_picture3 = CoveringPicture(platform::ReadPictureFile(file), m_specialFx2->size());
+        m_specialFx2->SetPictures(&m_picture2, &m_picture3);
         m_specialFx2->PreSubclassWindow();
+    }
 
     // The OpenGL controls set themselves up when their page is first shown.
     AttachToPage(6, m_openGL);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -21,6 +22,17 @@ bool& SuppressedFlag()
 {
     static bool suppressed = false;
     return suppressed;
+}
+
+// Calls act with each of the dialog's controls and its template entry: the
+// controls are the dialog's children in template order.
+void ForEachControl(QWidget& dialog, const platform::DialogTemplate& dialogTemplate,
+                    const std::function<void(const platform::ControlTemplate&, QWidget&)>& act)
+{
+    const QList<QWidget*> children = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto& controls = dialogTemplate.controls;
+    for (qsizetype i = 0; i < children.size() && i < static_cast<qsizetype>(controls.size()); ++i)
+        act(controls[static_cast<std::size_t>(i)], *children[i]);
 }
 
 } // namespace
@@ -99,33 +111,34 @@ void CHintDlg::OnInitDialog()
 void CHintDlg::WidenTexts()
 {
     // The texts were laid out for narrower Windows fonts: a line that does not
-    // fit its box runs on to the right instead of wrapping out of sight, and
-    // the dialog widens where a line would reach its edge, keeping the
-    // template's right margin.
+    // fit its box runs on to the right from the template's place, on its one
+    // line, instead of wrapping out of sight or moving aside, and the dialog
+    // widens where a line would reach its edge, keeping the template's right
+    // margin.
     const int margin = platform::DluToPixelsX(kRightMarginDlu);
     int needed = width();
-    for (auto* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->text().isEmpty())
-            continue; // a picture
+    ForEachControl(*this, Template(), [&](const platform::ControlTemplate& control, QWidget& widget) {
+        auto* const label = qobject_cast<QLabel*>(&widget);
+        if (control.kind != platform::ControlKind::Static || !label)
+            return;
+        const QRect place = platform::MapDialogRect(control.rect);
         label->setWordWrap(false);
-        label->resize(std::max(label->sizeHint().width(), label->width()), label->height());
+        const QSize line = label->sizeHint();
+        label->setGeometry(place.x(), place.y(), std::max(line.width(), place.width()),
+                           std::max(line.height(), place.height()));
         needed = std::max(needed, label->x() + label->width() + margin);
-    }
+    });
     setFixedSize(needed, height());
 }
 
 void CHintDlg::SetPictures()
 {
-    // The controls are the dialog's children in template order.
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const auto& controls = Template().controls;
-    for (qsizetype i = 0; i < children.size() && i < static_cast<qsizetype>(controls.size()); ++i) {
-        const platform::ControlTemplate& control = controls[static_cast<std::size_t>(i)];
-        auto* label = qobject_cast<QLabel*>(children[i]);
+    ForEachControl(*this, Template(), [](const platform::ControlTemplate& control, QWidget& widget) {
+        auto* const label = qobject_cast<QLabel*>(&widget);
         if (control.kind != platform::ControlKind::Picture || control.text.isEmpty() || !label)
-            continue;
+            return;
         const QPixmap picture = QPixmap::fromImage(platform::LoadScaledBitmap(control.text));
         label->setPixmap(picture);
         label->resize(picture.size());
-    }
+    });
 }

@@ -339,9 +339,16 @@ void CLumidial::EditRssList()
     // The user's feed list (copied from the program's own the first time),
     // opened with the program the desktop associates with it, else with a text
     // editor, else the user is told which file to edit; the path goes as one
-    // argument, blanks and all.
+    // argument, blanks and all. Without a list (none of the program's to copy,
+    // as in a portable folder that lost its own, or a folder it cannot be
+    // written into) the user is told where it belongs.
     const QString path = platform::PrepareFeedList();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        const QString text =
+            QCoreApplication::translate("CLumidial", "RSS の設定ファイルがありません。\n次の場所に作成してください。\n%1")
+                .arg(platform::CurrentAppFolders().feedList);
+        platform::OpenMessageBox(*this, text, theApp.m_strTitle, platform::MB_OK | platform::MB_ICONWARNING, {});
         return;
+    }
     platform::OpenTextFile(*this, path, theApp.m_strTitle);
 }

@@ -1,30 +1,20 @@
 #include "settings/property_page.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
 
 namespace {
 
-// The templates were laid out for narrower Windows fonts: a label, check box
-// or radio button whose text does not fit its box grows to the right (up to
-// the page's edge) instead of cutting the text. A label whose box holds two
-// lines or more keeps its width and its lines (its font and height already
-// fit them).
+// The templates were laid out for narrower Windows fonts: a check box or
+// radio button whose text does not fit its box grows to the right (up to the
+// page's edge) instead of cutting the text. (Labels take their room as the
+// page is built from its template.)
 void WidenTexts(QWidget& page)
 {
     for (QWidget* control : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        auto* label = qobject_cast<QLabel*>(control);
-        const bool text = (label && !label->text().isEmpty()) || qobject_cast<QCheckBox*>(control) ||
-                          qobject_cast<QRadioButton*>(control);
-        if (!text)
+        if (!qobject_cast<QCheckBox*>(control) && !qobject_cast<QRadioButton*>(control))
             continue;
-        if (label) {
-            if (label->wordWrap() && platform::LabelLines(label->font(), label->height()) > 1)
-                continue;
-            label->setWordWrap(false);
-        }
         const int room = std::max(control->width(), page.width() - control->x());
         control->resize(std::clamp(control->sizeHint().width(), control->width(), room), control->height());
     }

@@ -243,6 +243,14 @@ Front layer: %4     </translation>
         <translation>Could not change whether Lumidial starts at login.
 %1</translation>
     </message>
+    <message>
+        <source>RSS の設定ファイルがありません。
+次の場所に作成してください。
+%1</source>
+        <translation>The feed list does not exist.
+Create it here:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>CPropPage1</name>

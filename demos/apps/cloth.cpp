@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
+
+const std::string kHelp = "Drag the node to Pull the cloth. \n [x]: Cut mode  [r]: Reset";
+constexpr qreal kHelpMargin = 2; // pixels of background around the help text
 
 float Distance(const gaCloth::Node& node, float x, float y)
 {
@@ -121,8 +125,15 @@ void gaCloth::draw()
         gaSetColor(m_dragged == i ? 0xFFFF0000 : 0xFF0000FF);
         gaDrawCircle(m_nodes[i].x, m_nodes[i].y, 2);
     }
+    // The help text on a patch of the background, so that no thread of the
+    // cloth hanging behind it runs through its letters.
+    const QRectF patch =
+        gaStringBounds(kHelp, 0, 0).adjusted(-kHelpMargin, -kHelpMargin, kHelpMargin, kHelpMargin);
+    gaSetColor(0xFF000000);
+    gaDrawRectangle(static_cast<float>(patch.x()), static_cast<float>(patch.y()),
+                    static_cast<float>(patch.width()), static_cast<float>(patch.height()));
     gaSetColor(0xFF75FF8D);
-    gaDrawString("Drag the node to Pull the cloth. \n [x]: Cut mode  [r]: Reset", 0, 0);
+    gaDrawString(kHelp, 0, 0);
 }
 
 void gaCloth::keyPressed(int key)

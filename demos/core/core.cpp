@@ -85,6 +85,9 @@ const QFont& TextFont()
     return font;
 }
 
+// How gaDrawString lays its text out from its point.
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextExpandTabs;
+
 // UTF-8 text cut to 255 UTF-16 units, never inside a surrogate pair.
 QString DrawableText(const std::string& text)
 {
@@ -208,8 +211,16 @@ void gaDrawString(const std::string& text, float x, float y)
         return;
     painter->setPen(DrawColor());
     painter->setFont(TextFont());
-    painter->drawText(QRectF(x, y, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextExpandTabs,
-                      DrawableText(text));
+    painter->drawText(QRectF(x, y, 0, 0), kTextFlags, DrawableText(text));
+}
+
+QRectF gaStringBounds(const std::string& text, float x, float y)
+{
+    QPainter* const painter = Painter();
+    if (!painter)
+        return {};
+    painter->setFont(TextFont());
+    return painter->boundingRect(QRectF(x, y, 0, 0), kTextFlags, DrawableText(text));
 }
 
 void gaDrawEllipseTransformed(float x, float y, float w, float h)

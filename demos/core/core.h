@@ -18,6 +18,7 @@
 //   the ...Transformed calls put on the painter and leave there for the calls
 //   that follow in the same frame.
 // - Everything runs on the user-interface thread.
+#include <QRectF>
 #include <QTransform>
 
 #include <array>
@@ -83,6 +84,9 @@ void gaDrawLine(float x1, float y1, float x2, float y2);
 // UTF-8 text (at most 255 UTF-16 units), "Times New Roman" 10 points, its
 // first line's top-left corner at (x, y); line breaks start new lines.
 void gaDrawString(const std::string& text, float x, float y);
+// The rectangle that gaDrawString(text, x, y) lays its text out in, in world
+// units; empty outside a frame.
+QRectF gaStringBounds(const std::string& text, float x, float y);
 // The same three after the painter's world transform became gaxCore::matrix.
 void gaDrawEllipseTransformed(float x, float y, float w, float h);
 void gaDrawLineTransformed(float x1, float y1, float x2, float y2);

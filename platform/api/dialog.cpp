@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -105,37 +106,155 @@ QWidget* CreateWidget(QWidget* parent, const ControlTemplate& t)
 }
 
 // The dialogs' labels were laid out for a font whose kana are narrower and
-// whose lines are lower than those of the fonts found here: a label whose text
-// would not fit its lines is narrowed (down to 70 % of its width) rather than
-// cut, and a label is made as tall as its lines need, down to the lowest
-// letters of its last line. Returns the label's height.
-int FitLabelText(QLabel& label, const QRect& rect)
+// whose lines are lower than those of the fonts found here, and for Japanese
+// texts, shorter than most translations. A label keeps the dialog's font, as
+// its neighbours do; where its text does not fit its rectangle, the label
+// takes free room around it instead: along its lines up to the controls
+// beside it, towards the side its text is aligned to (right of a left-aligned
+// label, left of a right-aligned one, both sides of a centred one) and, where
+// that is not enough, towards the other side too; only where the text cannot
+// be had on the lines of its rectangle so, on more lines, down to the controls
+// below. Always within the group box or frame it lies in, and the dialog.
+constexpr int kLabelGap = 1; // pixels kept free between a label and what bounds it
+
+// The lines of text a label of this pixel height holds in font: its height in
+// line spacings, rounded to the nearest, at least one.
+int LabelLines(const QFont& font, int height)
 {
-    const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
-    const int lineSpacing = QFontMetrics(label.font()).lineSpacing();
-    const int lines = LabelLines(label.font(), rect.height());
-    const auto needed = [&](const QFont& font) {
-        return QFontMetrics(font).boundingRect(QRect(0, 0, rect.width(), lines * lineSpacing * 4), flags,
-                                               label.text());
-    };
-    const auto fits = [&](const QFont& font) {
-        const QRect text = needed(font);
-        return text.width() <= rect.width() && text.height() <= lines * lineSpacing;
-    };
-    QFont font = label.font();
-    for (int stretch = 95; stretch >= 70 && !fits(font); stretch -= 5)
-        font.setStretch(stretch);
-    if (font.stretch() != label.font().stretch())
-        label.setFont(font);
-    return std::max(rect.height(), std::min(needed(font).height(), lines * lineSpacing));
+    const int lineSpacing = QFontMetrics(font).lineSpacing();
+    return std::max(1, (height + lineSpacing / 2) / lineSpacing);
 }
 
-void Place(QWidget* widget, const ControlTemplate& t)
+// What bounds a label's room: the dialog or the group box or frame it lies in,
+// and every other control (those that overlap the label's own rectangle are
+// not in its way).
+struct LabelSurroundings
+{
+    QRect bounds;
+    std::vector<QRect> others;
+};
+
+LabelSurroundings SurroundingsOf(const ControlTemplate& label, const std::vector<ControlTemplate>& controls,
+                                 QSize dialog)
+{
+    const QRect own = MapDialogRect(label.rect);
+    LabelSurroundings around{QRect(QPoint(), dialog).adjusted(kLabelGap, 0, -kLabelGap, 0), {}};
+    for (const ControlTemplate& t : controls) {
+        if (&t == &label)
+            continue;
+        const QRect other = MapDialogRect(t.rect);
+        const bool container = t.kind == ControlKind::GroupBox || t.kind == ControlKind::Frame;
+        if (container && other.contains(own.topLeft()))
+            around.bounds &= other.adjusted(kLabelGap, 0, -kLabelGap, -kLabelGap);
+        else if (!other.intersects(own))
+            around.others.push_back(other);
+    }
+    return around;
+}
+
+// The span [left, right) along the label's lines that is free for its text.
+std::pair<int, int> RoomAlongTheLines(const QRect& rect, const LabelSurroundings& around)
+{
+    int left = around.bounds.left();
+    int right = around.bounds.left() + around.bounds.width();
+    for (const QRect& other : around.others) {
+        if (other.bottom() < rect.top() || other.top() > rect.bottom())
+            continue; // above or below its lines
+        if (other.left() > rect.right())
+            right = std::min(right, other.left() - kLabelGap);
+        else if (other.right() < rect.left())
+            left = std::max(left, other.right() + 1 + kLabelGap);
+    }
+    return {std::min(left, rect.left()), std::max(right, rect.left() + rect.width())};
+}
+
+// How far down the label's lines may reach under the span it takes.
+int RoomBelow(const QRect& rect, const LabelSurroundings& around)
+{
+    int bottom = around.bounds.top() + around.bounds.height();
+    for (const QRect& other : around.others) {
+        if (other.top() > rect.bottom() && other.left() <= rect.right() && other.right() >= rect.left())
+            bottom = std::min(bottom, other.top());
+    }
+    return std::max(bottom, rect.top() + rect.height());
+}
+
+// A label's text as the label lays it out, for a rectangle of a given height.
+class LabelText
+{
+public:
+    LabelText(const QLabel& label, int height)
+        : label_(label), metrics_(label.font()),
+          flags_(static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0)),
+          linesHeight_(LabelLines(label.font(), height) * QFontMetrics(label.font()).lineSpacing())
+    {
+    }
+    // Its extent in whole pixels, its lines broken at width.
+    QSize At(int width) const
+    {
+        const QSizeF text =
+            metrics_.boundingRect(QRectF(0, 0, width, QWIDGETSIZE_MAX), flags_, label_.text()).size();
+        return {static_cast<int>(std::ceil(text.width() - 0.01)),
+                static_cast<int>(std::ceil(text.height() - 0.01))};
+    }
+    // Whether it is whole at width on the lines of the rectangle.
+    bool OnItsLines(int width) const
+    {
+        const QSize text = At(width);
+        return text.width() <= width && text.height() <= linesHeight_;
+    }
+    int LinesHeight() const { return linesHeight_; }
+
+private:
+    const QLabel& label_;
+    const QFontMetricsF metrics_;
+    const int flags_;
+    const int linesHeight_;
+};
+
+// The label's span along its lines, taken from the free room beside it: on
+// the template's lines first, then on more; each towards the aligned side first.
+QRect SpreadAlongTheLines(const LabelText& text, Qt::Alignment alignment, const QRect& rect,
+                          const LabelSurroundings& around)
+{
+    const auto [left, right] = RoomAlongTheLines(rect, around);
+    const int rectRight = rect.left() + rect.width();
+    const int centre = rect.left() + rect.width() / 2;
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    const int aligned = horizontal == Qt::AlignRight     ? rectRight - left
+                        : horizontal == Qt::AlignHCenter ? 2 * std::min(centre - left, right - centre)
+                                                         : right - rect.left();
+    const int all = right - left;
+    const int widest = text.OnItsLines(aligned)              ? aligned
+                       : text.OnItsLines(all)                ? all
+                       : text.At(aligned).width() <= aligned ? aligned
+                                                             : all;
+    const int width = std::clamp(text.At(widest).width(), rect.width(), widest);
+    const int wanted = horizontal == Qt::AlignRight     ? rectRight - width
+                       : horizontal == Qt::AlignHCenter ? centre - width / 2
+                                                        : rect.left();
+    return {std::clamp(wanted, left, right - width), rect.top(), width, rect.height()};
+}
+
+// The label's rectangle: its template's, spread into free room where its text
+// needs more, and as tall as its lines need, down to the lowest letters of its
+// last line.
+QRect FitLabel(const QLabel& label, const QRect& rect, const LabelSurroundings& around)
+{
+    const LabelText text(label, rect.height());
+    QRect fitted =
+        text.OnItsLines(rect.width()) ? rect : SpreadAlongTheLines(text, label.alignment(), rect, around);
+    const int tallest = std::max(text.LinesHeight(), RoomBelow(fitted, around) - rect.top());
+    fitted.setHeight(std::max(rect.height(), std::min(text.At(fitted.width()).height(), tallest)));
+    return fitted;
+}
+
+void Place(QWidget* widget, const ControlTemplate& t, const LabelSurroundings& around)
 {
     QRect rect = MapDialogRect(t.rect);
     if (auto* label = qobject_cast<QLabel*>(widget);
         label && t.kind == ControlKind::Static && !t.text.isEmpty())
-        rect.setHeight(FitLabelText(*label, rect));
+        rect = FitLabel(*label, rect, around);
     // A combo box's template height is that of its open list; closed it is one line.
     if (t.kind == ControlKind::ComboBox)
         rect.setHeight(std::min(rect.height(), widget->sizeHint().height()));
@@ -150,12 +269,6 @@ void Place(QWidget* widget, const ControlTemplate& t)
 } // namespace
 
 // --- dialog units -----------------------------------------------------------------
-
-int LabelLines(const QFont& font, int height)
-{
-    const int lineSpacing = QFontMetrics(font).lineSpacing();
-    return std::max(1, (height + lineSpacing / 2) / lineSpacing);
-}
 
 namespace {
 
@@ -192,20 +305,20 @@ QString TemplateText(const QString& text)
 }
 
 DialogControls::DialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate)
-    : dialog_(dialog), controls_(dialogTemplate.controls)
+    : dialog_(dialog), controls_(dialogTemplate.controls),
+      size_(DluToPixelsX(dialogTemplate.size.width()), DluToPixelsY(dialogTemplate.size.height()))
 {
     for (ControlTemplate& t : controls_)
         t.text = TemplateText(t.text);
     dialog_->setWindowTitle(TemplateText(dialogTemplate.caption));
     dialog_->setFont(ScaledFont(WindowsFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize)));
-    dialog_->setFixedSize(DluToPixelsX(dialogTemplate.size.width()),
-                          DluToPixelsY(dialogTemplate.size.height()));
+    dialog_->setFixedSize(size_);
     QButtonGroup* group = nullptr;
     for (const ControlTemplate& t : controls_) {
         if (t.style & WS_GROUP)
             group = nullptr; // a new run begins
         QWidget* widget = CreateWidget(dialog_, t);
-        Place(widget, t);
+        Place(widget, t, SurroundingsOf(t, controls_, size_));
         if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
             if (!group) {
                 group = new QButtonGroup(dialog_);
@@ -238,7 +351,7 @@ void DialogControls::Replace(int id, QWidget* widget)
     if (!old || !t || !widget)
         return;
     widget->setParent(dialog_);
-    Place(widget, *t);
+    Place(widget, *t, SurroundingsOf(*t, controls_, size_));
     QWidget::setTabOrder(old, widget); // keep its place in the tab order
     items_[id] = widget;
     widget->show();

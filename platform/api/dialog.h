@@ -39,10 +39,6 @@ int DluToPixelsY(int y);
 // A dialog-unit rectangle (x, y, width, height) in pixels.
 QRect MapDialogRect(const QRect& dlu);
 
-// The lines of text a label of this pixel height holds in font: its height in
-// line spacings, rounded to the nearest, at least one.
-int LabelLines(const QFont& font, int height);
-
 // --- templates --------------------------------------------------------------------
 
 enum class ControlKind
@@ -113,8 +109,10 @@ class DialogControls
 public:
     // Gives dialog its fixed client size, caption and font (at the desktop's
     // scale), and creates every control as a child of it, in template order
-    // (which is also the tab order). Caption and texts are shown translated;
-    // Template(id) gives the texts as shown.
+    // (which is also the tab order). Every control takes the dialog's font; a
+    // label whose text outgrows its rectangle takes free room beside or below
+    // it. Caption and texts are shown translated; Template(id) gives the texts
+    // as shown.
     // Controls are visible; WS_DISABLED ones start disabled; only WS_TABSTOP
     // controls take focus from the Tab key.
     DialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate);
@@ -135,6 +133,7 @@ public:
 private:
     QWidget* dialog_;
     std::vector<ControlTemplate> controls_;
+    QSize size_; // the dialog's client size in pixels, as its template gives it
     std::map<int, QWidget*> items_;
 };
 

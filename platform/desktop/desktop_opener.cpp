@@ -164,6 +164,25 @@ Command AsCommand(const QStringList& programAndArguments)
     return {programAndArguments.constFirst(), programAndArguments.mid(1)};
 }
 
+// Whether the program xdg-open started took the file, by how xdg-open ended.
+// Statuses 1 to 3 say that it started none (bad arguments, no such file, "no
+// method available"), however long it searched for one first: a handler that
+// does not answer or a desktop service that times out can keep it half a
+// minute. Any other failure (4, the program it started failed; a crash) came
+// from a program that did take the file once it had been open a while.
+bool AssociatedProgramTookIt(const RunOutcome& xdgOpen, qint64 answerWithinMs)
+{
+    constexpr int kBadArguments = 1;
+    constexpr int kNoMethod = 3;
+    if (!xdgOpen.started)
+        return false;
+    if (xdgOpen.exitedNormally && xdgOpen.exitCode == 0)
+        return true;
+    if (xdgOpen.exitedNormally && xdgOpen.exitCode >= kBadArguments && xdgOpen.exitCode <= kNoMethod)
+        return false;
+    return xdgOpen.elapsedMs >= answerWithinMs;
+}
+
 } // namespace
 
 // --- QProcessRunner --------------------------------------------------------------
@@ -284,8 +303,7 @@ void TextFileOpener::Open(const QString& path, std::function<void(Result)> done)
 
 void TextFileOpener::AfterAssociated(const RunOutcome& outcome)
 {
-    const bool answered = outcome.elapsedMs < kAnswerWithinMs;
-    if (outcome.started && (!answered || (outcome.exitedNormally && outcome.exitCode == 0)))
+    if (AssociatedProgramTookIt(outcome, kAnswerWithinMs))
         return Finish(Result::Associated);
     runner_->Run({QStringLiteral("xdg-mime"),
                   {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")}},

@@ -1,9 +1,10 @@
 #pragma once
 // Opening a text file for the user to edit, the way a desktop program does it:
 //   1. with the program the desktop associates with the file (xdg-open);
-//   2. when xdg-open finds none (it ends at once with a non-zero status), with
-//      the desktop's text editor: the desktop file that `xdg-mime query default
-//      text/plain` names, started as its Exec line says;
+//   2. when xdg-open finds none (it says so by its status, or fails at once),
+//      with the desktop's text editor: the desktop file that
+//      `xdg-mime query default text/plain` names, started as its Exec line
+//      says (in a terminal when it says Terminal=true);
 //   3. else with $VISUAL, then $EDITOR (split into words as a shell splits
 //      them, nothing expanded), in a terminal (x-terminal-emulator, then xterm);
 //   4. else not at all: the caller tells the user which file to open.
@@ -112,10 +113,10 @@ public:
     // returns). One file at a time per opener.
     void Open(const QString& path, std::function<void(Result)> done);
 
-    // How long xdg-open may run and still say by its status whether a program
+    // How long xdg-open may run and still say by a failure that no program
     // took the file: xdg-open waits for the program it starts itself, and a
     // program that has been open for a while did take it, whatever status it
-    // ends with.
+    // ends with (but those that say it started none).
     static constexpr qint64 kAnswerWithinMs = 5000;
 
 private:

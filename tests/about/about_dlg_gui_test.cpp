@@ -156,7 +156,7 @@ int FontAtScale(int pixels96)
 // size, the page inside the tabs with its margin, the showcase control where
 // the page's static stands, every text whole (each tab's when it is scrolled
 // into view: the tabs do not all fit, as at 96 dpi), the fonts of one family,
-// the showcase fonts and pictures at the scale; and a screenshot of each page.
+// the showcase fonts at the scale; and a screenshot of each page.
 TEST_F(AboutDlgTest, EveryPageShowsAtTheDesktopsScaleWithEveryTextWhole)
 {
     platform::paths::SetExeDirOverride(QString()); // the pictures beside the test program
@@ -200,23 +200,62 @@ TEST_F(AboutDlgTest, EveryPageShowsAtTheDesktopsScaleWithEveryTextWhole)
     EXPECT_EQ(QFontInfo(clouds.title).pixelSize(), FontAtScale(21));
     EXPECT_EQ(QFontInfo(clouds.heading).pixelSize(), FontAtScale(14));
     EXPECT_EQ(QFontInfo(clouds.body).pixelSize(), FontAtScale(12));
+}
 
-    // The pictures at the scale, under the water pixel for pixel.
-    const struct
-    {
-        CSpecialFXCtrl* control;
-        int bitmap;
-        QSize size96;
-    } pictures[] = {{dialog->FirstPicture(), 153, {336, 225}}, {dialog->SecondPicture(), 154, {268, 205}}};
-    for (const auto& p : pictures) {
-        SCOPED_TRACE(p.bitmap);
-        EXPECT_EQ(QSize(p.control->Water().m_nWidth, p.control->Water().m_nHeight),
-                  platform::Scaled(p.size96));
-        const QImage picture = platform::LoadScaledBitmap(p.bitmap);
-        const QPoint at = platform::Scaled(QPoint(30, 30));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return p.control->Frame().Image().pixel(at) == picture.pixel(at); }));
+// How many whole columns and rows of a frame show nothing but the grey ground.
+int GroundLines(const QImage& frame)
+{
+    const auto ground = [&](int x, int y) {
+        return (frame.pixel(x, y) & 0xFFFFFFu) == CSpecialFXCtrl::kGround;
+    };
+    int lines = 0;
+    for (int x = 0; x < frame.width(); ++x) {
+        int y = 0;
+        while (y < frame.height() && ground(x, y))
+            ++y;
+        lines += y == frame.height();
     }
+    for (int y = 0; y < frame.height(); ++y) {
+        int x = 0;
+        while (x < frame.width() && ground(x, y))
+            ++x;
+        lines += x == frame.width();
+    }
+    return lines;
+}
+
+// The rippling pictures fill their controls at the desktop's scale, the water
+// running over the whole of each: no strip of grey ground beside or below a
+// picture, neither in the frame nor on screen, on page 4, on page 5 and on
+// page 5's second picture.
+TEST_F(AboutDlgTest, ThePicturesFillTheirControlsAtTheDesktopsScale)
+{
+    platform::paths::SetExeDirOverride(QString()); // the pictures beside the test program
+    Open();
+    const auto expectFilled = [&](const CSpecialFXCtrl& control, const char* name) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(control.Water().m_nWidth, control.width());
+        EXPECT_EQ(control.Water().m_nHeight, control.height());
+        // Drawn once the control's last column on screen shows the picture:
+        // the strip showed the ground there.
+        const QRect shown = control.visibleRegion().boundingRect();
+        ASSERT_FALSE(shown.isEmpty());
+        const QPoint lastColumn = control.mapToGlobal(QPoint(shown.right(), shown.center().y()));
+        const bool drawn = QTest::qWaitFor([&] {
+            return (lmd::test::GrabScreen().pixel(lastColumn) & 0xFFFFFFu) != CSpecialFXCtrl::kGround;
+        });
+        EXPECT_TRUE(drawn) << "the control's right edge shows the grey ground";
+        EXPECT_EQ(GroundLines(control.Frame().Image()), 0);
+    };
+    ClickTab(4);
+    expectFilled(*dialog->FirstPicture(), "page 4");
+    ClickTab(5);
+    CSpecialFXCtrl& second = *dialog->SecondPicture();
+    expectFilled(second, "page 5");
+    lmd::test::SaveWindowScreen(*dialog, QStringLiteral("about_dialog_picture"));
+    QTest::mouseClick(&second, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(second.CurrentPicture(), 1);
+    expectFilled(second, "page 5, second picture");
 }
 
 // The LED displays of the first page at the desktop's scale: in their statics'
@@ -290,12 +329,7 @@ TEST_F(AboutDlgTest, PicturePagesRippleTheirPictures)
     ASSERT_TRUE(lake && lake->isVisible());
     // The picture control sits where the page's static was: 7,7 dialog units.
     EXPECT_EQ(lake->pos(), QPoint(11, 11));
-    const QImage picture = platform::LoadBitmap(153);
-    ASSERT_EQ(picture.size(), QSize(336, 225));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return lake->Frame().Image().pixel(30, 30) == picture.pixel(30, 30); }));
-    // The picture is wider than the control (clipped) and lower (grey below).
-    EXPECT_EQ(lake->Frame().GetPixel(30, 230), 0xF0F0F0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lake->Frame().GetPixel(30, 30) != CSpecialFXCtrl::kGround; }));
     QTest::mouseClick(lake, Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(lake->CurrentPicture(), 0); // one picture only
 

@@ -30,6 +30,7 @@
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -475,9 +476,14 @@ TEST_F(ClockMenuTest, FeedListOpensForEditingWithItsPathAsOneArgumentAndLockIsRe
         QCoreApplication::processEvents(); // the command, posted as the item was chosen
     };
 
-    // No feed list yet: nothing to open.
+    // No feed list, and none of the program's own to copy (the folder's was
+    // its own): a message says where the list belongs, and nothing opens.
     chooseFeedListItem();
     EXPECT_TRUE(desktop->textFiles.empty());
+    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_TRUE(desktop->messageBoxes[0].text.endsWith("\n" + exeDir + "/lmd_rss.ini"))
+        << desktop->messageBoxes[0].text.toStdString();
+    EXPECT_EQ(desktop->messageBoxes[0].style, platform::MB_OK | platform::MB_ICONWARNING);
 
     QFile list(exeDir + "/lmd_rss.ini");
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
@@ -487,6 +493,25 @@ TEST_F(ClockMenuTest, FeedListOpensForEditingWithItsPathAsOneArgumentAndLockIsRe
     EXPECT_EQ(desktop->textFiles, std::vector<QString>{exeDir + "/lmd_rss.ini"});
     EXPECT_TRUE(desktop->opened.empty()); // the text file opener, not a bare xdg-open
     EXPECT_EQ(platform::OpenCommand(desktop->textFiles[0]).arguments, QStringList{exeDir + "/lmd_rss.ini"});
+
+    // An installed program used portably: its own list, among its data, is
+    // copied beside the executable first, and that copy opens.
+    const QString installed = folder.filePath("usr");
+    ASSERT_TRUE(QDir().mkpath(installed + "/bin") && QDir().mkpath(installed + "/share/lumidial/shaders"));
+    for (const auto& [file, contents] :
+         {std::pair{"/bin/LMD.ini", ""}, {"/share/lumidial/lmd_rss.ini", "A,file:///a\n"}}) {
+        QFile out(installed + file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+    }
+    platform::paths::SetExeDirOverride(installed + "/bin");
+    chooseFeedListItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->textFiles.size() == 2; }));
+    EXPECT_EQ(desktop->textFiles[1], installed + "/bin/lmd_rss.ini");
+    QFile copy(installed + "/bin/lmd_rss.ini");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "A,file:///a\n");
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u);
 
     window.OnCommand(ID_LOCK);
     EXPECT_EQ(desktop->locks, 1);
@@ -558,16 +583,28 @@ TEST_F(ClockMenuTest, HintDialogFollowsItsTemplate)
     hint.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hint));
     EXPECT_EQ(hint.windowTitle(), "HINT");
-    // 227 by 189 dialog units, wider where a text needs it (341 by 307 pixels
-    // at 96 dpi), at the desktop's scale: every text shows whole, inside the dialog.
-    EXPECT_TRUE(SizeAtScale(hint.size(), {341, 307})) << hint.width() << "x" << hint.height();
+    // 227 by 189 dialog units at the desktop's scale, wider where its longest
+    // line needs it, with the template's right margin beside that line: every
+    // text shows whole on its line, from its place in the template.
+    EXPECT_EQ(hint.height(), platform::DluToPixelsY(189));
+    const std::map<QString, QPoint> lineStarts{
+        {"■ステルスModeの解除操作について", {31, 12}},
+        {"１．タスクトレイのアイコンメニューから解除する", {16, 29}},
+        {"２．CTRLキーを押下している間、ステルスModeが解除されるので", {16, 129}},
+        {"そのまま本体メニューから解除する", {25, 140}}};
+    int lineEnds = 0;
     for (const QLabel* label : hint.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->text().isEmpty())
             continue;
-        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-        EXPECT_LE(label->geometry().right(), hint.width() - platform::Scaled(10))
-            << label->text().toStdString();
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        const QPoint start = lineStarts.at(label->text());
+        EXPECT_EQ(label->pos(), platform::MapDialogRect(QRect(start, QSize())).topLeft());
+        EXPECT_LT(label->height(), 2 * QFontMetrics(label->font()).lineSpacing())
+            << "one line, not centred in the height of two";
+        lineEnds = std::max(lineEnds, label->geometry().right() + 1);
     }
+    EXPECT_EQ(hint.width(), std::max(platform::DluToPixelsX(227), lineEnds + platform::DluToPixelsX(7)));
     EXPECT_EQ(TextFitProblems(hint), QStringList());
     EXPECT_TRUE(FontsAtScale(hint, {11})) << FontPixelSizes(hint).size();
     const auto* ok = hint.Controls().ItemAs<QPushButton>(1);

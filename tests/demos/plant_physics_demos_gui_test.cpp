@@ -107,6 +107,34 @@ TEST_F(PlantPhysicsDemosTest, ClothIsDraggedCutAndReset)
     EXPECT_TRUE(cloth.cutMode());
 }
 
+// The help text stays readable over the cloth that hangs from the top edge:
+// in the rectangle its letters take, nothing of the cloth shows (white
+// threads, blue or red nodes), only the text's green on the black ground.
+TEST_F(PlantPhysicsDemosTest, ClothHelpTextStaysReadable)
+{
+    Choose<gaCloth>(kCloth);
+    ASSERT_TRUE(WaitForFrames(30));
+    const QImage& picture = Picture();
+    const auto isText = [](QRgb p) {
+        return qGreen(p) > 0x40 && qGreen(p) > qRed(p) + 0x20 && qGreen(p) > qBlue(p) + 0x20;
+    };
+    const auto isCloth = [](QRgb p) { return qRed(p) > 0x80 || qBlue(p) > qGreen(p); };
+    QRect letters;
+    for (int y = 0; y < std::min(picture.height(), 80); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (isText(picture.pixel(x, y)))
+                letters |= QRect(x, y, 1, 1);
+    ASSERT_GT(letters.width(), 100) << "the help text is drawn";
+    ASSERT_GT(letters.height(), 20) << "both of its lines";
+    int cloth = 0;
+    for (int y = letters.top(); y <= letters.bottom(); ++y)
+        for (int x = letters.left(); x <= letters.right(); ++x)
+            cloth += isCloth(picture.pixel(x, y));
+    EXPECT_EQ(cloth, 0) << "pixels of the cloth among the letters in " << letters.x() << "," << letters.y()
+                        << " " << letters.width() << "x" << letters.height();
+    Screenshot("cloth_help");
+}
+
 // Real pointer input, which the canvas keeps while its button is down: a node
 // dragged out past the canvas's right edge stays on the canvas, at its edge,
 // and is let go where the button comes up outside.

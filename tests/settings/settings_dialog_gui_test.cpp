@@ -5,6 +5,7 @@
 #include "controls/button_vq.h"
 #include "controls/matrix_static.h"
 #include "controls/static_ex.h"
+#include "platform/api/dialog.h"
 #include "platform/api/resources.h"
 #include "platform/api/ui_scale.h"
 #include "settings/prefs_static.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -267,6 +269,38 @@ template <typename Control> const Control* Find(const QWidget& window)
         if (const auto* control = dynamic_cast<const Control*>(widget))
             return control;
     return nullptr;
+}
+
+// On every page the labels are in the page's one font, the template's ("MS
+// Shell Dlg" 8 at the scale), whatever their texts' lengths in the program's
+// language: a long text takes more room beside or below its label, never a
+// narrower or smaller font than its neighbours'.
+TEST_F(SettingsDialogTest, EveryPageKeepsItsLabelsInTheTemplatesFont)
+{
+    CSettingsDialog launcher;
+    AddSettingsPages(launcher);
+    launcher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
+    const QFont templateFont = platform::ScaledFont(platform::WindowsFont(QStringLiteral("MS Shell Dlg"), 8));
+    QTreeWidget* tree = launcher.Tree();
+    int labels = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->topLevelItem(i)).center());
+        ASSERT_EQ(launcher.CurrentPageIndex(), i);
+        const QWidget& page = *launcher.PageInfo(i).pWnd;
+        SCOPED_TRACE(tree->topLevelItem(i)->text(0).toStdString());
+        EXPECT_EQ(page.font(), templateFont);
+        for (const QLabel* label : page.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->text().isEmpty() || !label->property("controlId").isValid())
+                continue; // a picture, or a control of the page's own making
+            EXPECT_EQ(label->font(), templateFont)
+                << label->text().toStdString() << ": " << label->font().toString().toStdString();
+            ++labels;
+        }
+    }
+    EXPECT_GT(labels, 10); // the pages were looked at
+    launcher.reject();
 }
 
 // The launcher's dialog at the desktop's scale: its 96-dpi size at the scale,

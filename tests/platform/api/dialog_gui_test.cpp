@@ -90,35 +90,73 @@ TEST(DialogTest, TemplateBecomesPlacedWidgets)
     lmd::test::SaveScreen(dialog.grab().toImage(), "platform_dialog_template");
 }
 
-TEST(DialogTest, LabelsAreNarrowedAndMadeTallEnoughToFitTheirText)
+// A label keeps the dialog's font whatever its text's length: a text longer
+// than its rectangle takes free room beside the label (towards the side it is
+// aligned to first), else below it, never the room of another control or
+// beyond the group box around it; and the label is as tall as its lines need.
+TEST(DialogTest, LabelsKeepTheDialogsFontAndTakeFreeRoomForLongTexts)
 {
+    enum Change
+    {
+        Unchanged,   // its own rectangle (made as tall as its line)
+        Wider,       // reaching further right on its line
+        Taller,      // on more lines, in its own columns
+        WiderToLeft, // reaching further left on its line
+    };
     struct Case
     {
-        QRect dlu;
-        unsigned style;
-        QString text;
-        bool narrowed;
+        const char* name;
+        ControlTemplate label; // id 7
+        std::vector<ControlTemplate> around;
+        Change change;
     };
+    const auto label = [](QRect dlu, unsigned style, const char* text) {
+        return ControlTemplate{7, ControlKind::Static, dlu, style, QString::fromUtf8(text)};
+    };
+    const ControlTemplate edit{8, ControlKind::Edit, {60, 10, 40, 14}, 0, {}};
+    const ControlTemplate box{9, ControlKind::GroupBox, {60, 30, 60, 30}, 0, "Box"};
     const Case cases[] = {
-        {{0, 0, 50, 10}, 0, QStringLiteral("イメージフォルダ"), true},
-        {{0, 0, 54, 17}, 0, QStringLiteral("外部イメージ(BMP,PNG,JPEG)"), true},
-        {{0, 0, 52, 10}, SS_RIGHT, QStringLiteral("フォルダ"), false},
-        {{0, 0, 40, 8}, 0, QStringLiteral("Zoom:"), false},
-        {{0, 0, 67, 8}, 0, QStringLiteral("再生時間間隔 [sec]"), false},
+        {"fits as it is", label({10, 12, 40, 8}, 0, "Zoom:"), {edit}, Unchanged},
+        {"widened to the right", label({10, 12, 25, 8}, 0, "Transparency"), {}, Wider},
+        {"kana widened to the right", label({10, 12, 30, 10}, 0, "イメージフォルダ"), {}, Wider},
+        {"wrapped onto more lines", label({10, 12, 48, 8}, 0, "Image in the frame"), {edit}, Taller},
+        {"a word too long for the right", label({50, 12, 8, 8}, 0, "Transparency"), {edit}, WiderToLeft},
+        {"right-aligned", label({45, 12, 14, 8}, SS_RIGHT, "Transparency"), {edit}, WiderToLeft},
+        {"in a group box", label({90, 40, 20, 8}, 0, "Transparency"), {box}, WiderToLeft},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.name);
         QDialog dialog;
-        const DialogControls controls(&dialog,
-                                      {"", {100, 40}, {{7, ControlKind::Static, c.dlu, c.style, c.text}}});
-        const auto* label = controls.ItemAs<QLabel>(7);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->font().stretch() != dialog.font().stretch(), c.narrowed);
-        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect needed =
-            QFontMetrics(label->font()).boundingRect(QRect(QPoint(), label->size()), flags, label->text());
-        EXPECT_LE(needed.width(), label->width());
-        EXPECT_LE(needed.height(), label->height()); // every line whole, to the bottom of its lowest letters
+        std::vector<ControlTemplate> controls{c.label};
+        controls.insert(controls.end(), c.around.begin(), c.around.end());
+        const DialogControls built(&dialog, {"", {140, 70}, controls});
+        const auto* shown = built.ItemAs<QLabel>(7);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->font(), dialog.font()) << shown->font().toString().toStdString();
+        const QRect placed = shown->geometry();
+        const QRect own = MapDialogRect(c.label.rect);
+        const bool oneLine = placed.height() < 2 * QFontMetrics(shown->font()).lineSpacing();
+        EXPECT_EQ(placed.top(), own.top());
+        EXPECT_EQ(placed.left() < own.left(), c.change == WiderToLeft) << placed.left() << " " << own.left();
+        EXPECT_EQ(placed.width() > own.width(), c.change == Wider || c.change == WiderToLeft)
+            << placed.width();
+        EXPECT_EQ(!oneLine, c.change == Taller) << placed.height();
+        // The whole text in it, every line to the bottom of its lowest letters.
+        const int flags = static_cast<int>(shown->alignment()) | (shown->wordWrap() ? Qt::TextWordWrap : 0);
+        const QSizeF needed = QFontMetricsF(shown->font())
+                                  .boundingRect(QRectF(QPointF(), placed.size()), flags, shown->text())
+                                  .size();
+        EXPECT_LE(needed.width(), placed.width());
+        EXPECT_LE(needed.height(), placed.height());
+        // Clear of the other controls, inside its group box and the dialog.
+        for (const ControlTemplate& t : c.around) {
+            const QRect other = built.Item(t.id)->geometry();
+            if (t.kind == ControlKind::GroupBox)
+                EXPECT_TRUE(other.contains(placed)) << "outside its group box";
+            else
+                EXPECT_FALSE(other.intersects(placed)) << "over control " << t.id;
+        }
+        EXPECT_TRUE(dialog.rect().contains(placed));
     }
 }
 

@@ -56,10 +56,10 @@ protected:
     }
     QString Args(const QString& name) const { return root.filePath(name + ".args"); }
     // What the program was given, once it has run.
-    QStringList ArgumentsOf(const QString& name) const
+    QStringList ArgumentsOf(const QString& name, int withinMs = 10000) const
     {
         QFile file(Args(name));
-        if (!QTest::qWaitFor([&] { return file.exists(); }, 10000) || !file.open(QIODevice::ReadOnly))
+        if (!QTest::qWaitFor([&] { return file.exists(); }, withinMs) || !file.open(QIODevice::ReadOnly))
             return {"(not run)"};
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
@@ -149,6 +149,27 @@ TEST_F(DesktopOpenerTest, AWindowGoneMeanwhileEndsTheOpener)
     QTest::qWait(1000); // xdg-open would have answered by now, the message box shown
     EXPECT_EQ(ShownWindow<QMessageBox>(), nullptr);
     EXPECT_FALSE(QFile::exists(Args("xdg-mime")));
+}
+
+// An xdg-open that searches a while for a method and then finds none ("no
+// method available", status 3) has opened nothing: the desktop's text editor
+// takes the file, in a terminal since its entry says Terminal=true.
+TEST_F(DesktopOpenerTest, NoMethodFoundAfterAWhileHandsTheFileToTheTextEditorInATerminal)
+{
+    const QByteArray searching = QByteArray::number(TextFileOpener::kAnswerWithinMs / 1000 + 1);
+    AddProgram("xdg-open",
+               "/bin/sleep " + searching + "\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
+    AddProgram("xdg-mime", "echo vim.desktop");
+    AddProgram("x-terminal-emulator");
+    QFile entry(root.filePath("data/applications/vim.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Vim\nTryExec=vim\nExec=vim %F\nTerminal=true\n");
+    entry.close();
+    const ScopedEnvironment environment(StandInsOnly(std::nullopt));
+    QWidget owner;
+    SystemDesktop().OpenTextFile(owner, path, "Lumidial");
+    EXPECT_EQ(ArgumentsOf("x-terminal-emulator", 60000), (QStringList{"-e", "vim", path}));
+    EXPECT_EQ(ShownWindow<QMessageBox>(), nullptr);
 }
 
 // The runner on real processes: the exit status, the output, a program that

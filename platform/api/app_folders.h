@@ -75,7 +75,7 @@ QString InDataDir(const QString& name);
 
 // The user's feed list, copied from the program's default first when the user
 // has none yet. Empty when there is neither (or the copy could not be made):
-// the caller then says that the list cannot be read.
+// the caller then tells the user where the list belongs.
 QString PrepareFeedList();
 
 // Creates the folder a file is to be written into, with its parents. False

@@ -109,12 +109,16 @@ AppFolders FindAppFolders(const FolderEnvironment& environment)
         folders.settingsFile = paths::Combine(userFolder, QStringLiteral("LMD.ini"));
         folders.downloads = paths::Combine(
             BaseFolder(environment.xdgCacheHome, environment.home, ".cache"), QString::fromLatin1(kAppFolderName));
-        if (!IsAbsolute(environment.xdgConfigHome))
-            folders.homeMissing = WhyHomeIsMissing(environment.home);
+        folders.homeMissing = WhyConfigHomeIsMissing(environment);
     }
     folders.feedList =
         paths::Combine(paths::RemoveFileName(folders.settingsFile), QString::fromLatin1(kFeedListName));
     return folders;
+}
+
+QString WhyConfigHomeIsMissing(const FolderEnvironment& environment)
+{
+    return IsAbsolute(environment.xdgConfigHome) ? QString() : WhyHomeIsMissing(environment.home);
 }
 
 AppFolders CurrentAppFolders()

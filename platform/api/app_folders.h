@@ -59,6 +59,11 @@ inline constexpr char kFeedListName[] = "lmd_rss.ini";
 // The folders for an environment, looking at what lies beside the executable.
 AppFolders FindAppFolders(const FolderEnvironment& environment);
 
+// Why the folder the user's configuration lies in ($XDG_CONFIG_HOME, else
+// ~/.config) is in a home folder that is not there, as a sentence for the
+// user; empty when it is there or lies outside a home folder.
+QString WhyConfigHomeIsMissing(const FolderEnvironment& environment);
+
 // FindAppFolders(FolderEnvironment::OfProcess()).
 AppFolders CurrentAppFolders();
 

@@ -77,6 +77,8 @@ bool StartsAtLogin()
 
 bool WriteStartAtLogin(const QString& executable)
 {
+    if (!WhyConfigHomeIsMissing(FolderEnvironment::OfProcess()).isEmpty())
+        return false; // nothing is made in a home folder that is not there
     const QString file = CurrentAppFolders().autostartFile;
     const std::optional<QByteArray> entry = AutostartEntry(executable);
     return entry && MakeFolderFor(file) && WriteFileAtomically(file, *entry);

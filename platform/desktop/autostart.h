@@ -27,7 +27,8 @@ std::optional<QByteArray> AutostartEntry(const QString& executable);
 bool StartsAtLogin();
 
 // Writes the entry that starts the executable at the path. False, with the
-// file as it was, when that could not be done.
+// file as it was, when that could not be done, or when the entry would lie
+// in a home folder that is not there (nothing is made there).
 bool WriteStartAtLogin(const QString& executable);
 
 // Removes the entry (a link too, even one that leads nowhere). True when

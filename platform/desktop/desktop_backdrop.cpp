@@ -164,13 +164,7 @@ void DesktopBackdrop::WallpaperDone(const WallpaperChoices& choices)
     m_laidOutStamps = stamps;
     m_laidOutOn = monitors;
 
-    COLORREF plain = kPlainBackdrop;
-    for (const WallpaperChoice& choice : choices) {
-        if (choice.colour) {
-            plain = *choice.colour;
-            break;
-        }
-    }
+    const COLORREF plain = BackdropColour(choices, monitors).value_or(kPlainBackdrop);
     bool anyPicture = false;
     QImage desktop = LayOutWallpaper(choices, monitors, plain, [&anyPicture](const QString& path) {
         QImage picture = WallpaperPicture(path);

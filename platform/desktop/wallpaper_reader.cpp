@@ -1,11 +1,13 @@
 #include "platform/desktop/wallpaper_reader.h"
 
 #include "platform/api/run_time_files.h"
+#include "platform/x11/sway_ipc.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 #include <utility>
@@ -152,12 +154,20 @@ WallpaperReader::WallpaperReader(BackdropSession session, QObject* parent)
 {
 }
 
+WallpaperReader::~WallpaperReader()
+{
+    // Here, while the reader is whole: a process left to its own destructor
+    // would tell of its end from among the reader's dying children, into the
+    // reader's half-gone answer (which may start the next program).
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(); // a killed process ends at once: reaped here, not left behind
+    }
+}
+
 void WallpaperReader::Start()
 {
-    const auto later = [this](WallpaperChoices choices) {
-        QMetaObject::invokeMethod(this, [this, choices = std::move(choices)] { Finish(choices); },
-                                  Qt::QueuedConnection);
-    };
     WallpaperDesktop desktop = DesktopNamed(m_session.desktop);
     // sway leaves XDG_CURRENT_DESKTOP alone where nothing sets it; its socket names it.
     if (desktop == WallpaperDesktop::Unknown && !m_session.swaySocket.isEmpty())
@@ -167,16 +177,16 @@ void WallpaperReader::Start()
         ReadGnome();
         return;
     case WallpaperDesktop::Kde:
-        later(ReadKde());
+        PlaceOutputs(ReadKde());
         return;
     case WallpaperDesktop::Xfce:
-        later(ReadXfce());
+        PlaceOutputs(ReadXfce());
         return;
     case WallpaperDesktop::Sway:
-        later(ReadSway());
+        PlaceOutputs(ReadSway());
         return;
     case WallpaperDesktop::Unknown:
-        later({});
+        PlaceOutputs({});
         return;
     }
 }
@@ -231,6 +241,32 @@ WallpaperChoices WallpaperReader::ReadSway() const
         });
     }
     return {};
+}
+
+void WallpaperReader::PlaceOutputs(WallpaperChoices choices)
+{
+    const bool namesOutputs = std::any_of(choices.begin(), choices.end(), [](const WallpaperChoice& c) {
+        return !c.output.isEmpty() && c.output != QLatin1String("*");
+    });
+    if (!namesOutputs || m_session.swaySocket.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this, choices = std::move(choices)] { Finish(choices); }, Qt::QueuedConnection);
+        return;
+    }
+    // No answer leaves the places unknown: names alone then match.
+    sway::Request(
+        sway::MessageType::GetOutputs, {}, *this,
+        [this, choices = std::move(choices)](const std::optional<QByteArray>& answer) mutable {
+            const std::vector<Monitor> outputs = answer ? sway::OutputsOf(*answer) : std::vector<Monitor>();
+            for (WallpaperChoice& choice : choices) {
+                const auto output = std::find_if(outputs.begin(), outputs.end(),
+                                                 [&](const Monitor& o) { return o.name == choice.output; });
+                if (output != outputs.end())
+                    choice.outputRect = output->geometry;
+            }
+            Finish(choices);
+        },
+        m_session.swaySocket);
 }
 
 void WallpaperReader::Run(const QString& program, const QStringList& arguments, std::function<void(QString)> then)

@@ -3,9 +3,11 @@
 // (see wallpaper_settings.h) without blocking: the settings programs run as
 // child processes whose output comes through the event loop, each stopped
 // after the session's programAnswerMs; files are read through the run-time
-// files' checks. Done is emitted exactly once, by the event loop, with what
-// the settings name (nothing for a desktop we do not know, or settings that
-// cannot be read).
+// files' checks. Where the settings name outputs and sway runs the session,
+// sway's IPC tells where those outputs are (WallpaperChoice::outputRect).
+// Done is emitted exactly once, by the event loop, with what the settings
+// name (nothing for a desktop we do not know, or settings that cannot be
+// read).
 #include "platform/desktop/desktop_backdrop.h"
 #include "platform/desktop/wallpaper_settings.h"
 
@@ -21,6 +23,9 @@ class WallpaperReader : public QObject
     Q_OBJECT
 public:
     WallpaperReader(BackdropSession session, QObject* parent = nullptr);
+    // Stops a settings program still running, quietly: its end answers
+    // nothing once the reader is going.
+    ~WallpaperReader() override;
 
     // Starts reading. Call once.
     void Start();
@@ -33,6 +38,9 @@ private:
     WallpaperChoices ReadKde() const;
     WallpaperChoices ReadXfce() const;
     WallpaperChoices ReadSway() const;
+    // Finishes with the choices, the places of the outputs they name first
+    // where sway tells them.
+    void PlaceOutputs(WallpaperChoices choices);
     // Runs a program; `then` gets its output, or an empty text when it could
     // not start, failed or took too long.
     void Run(const QString& program, const QStringList& arguments, std::function<void(QString)> then);

@@ -243,21 +243,46 @@ void Paint(QPainter& painter, const QImage& picture, const QRect& monitor, const
     painter.drawImage(Placed(picture.size(), fit == WallpaperFit::Span ? desktop : monitor, fit), picture);
 }
 
-const WallpaperChoice* ChoiceFor(const WallpaperChoices& choices, const Monitor& monitor, int index)
+// The area two rectangles share, in pixels.
+qint64 SharedArea(const QRect& a, const QRect& b)
 {
-    const auto find = [&](auto&& matches) {
-        const auto it = std::find_if(choices.begin(), choices.end(), matches);
-        return it == choices.end() ? nullptr : &*it;
+    const QRect shared = a.intersected(b);
+    return qint64{shared.width()} * shared.height();
+}
+
+// The choice that scores highest (above 0) by `score`; the first of those
+// that score the same.
+template <typename Score> std::optional<std::size_t> Best(const WallpaperChoices& choices, Score score)
+{
+    std::optional<std::size_t> best;
+    qint64 bestScore = 0;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (const qint64 s = score(choices[i]); s > bestScore) {
+            best = i;
+            bestScore = s;
+        }
+    }
+    return best;
+}
+
+// The choice a monitor shows (see MonitorChoices).
+std::optional<std::size_t> ChoiceFor(const WallpaperChoices& choices, const Monitor& monitor, int index)
+{
+    const auto forOutput = [](const WallpaperChoice& c) {
+        return c.screen < 0 && !c.output.isEmpty() && c.output != QLatin1String("*");
     };
-    if (const auto* byIndex = find([&](const WallpaperChoice& c) { return c.screen == index; }))
+    if (const auto byIndex =
+            Best(choices, [&](const WallpaperChoice& c) { return qint64{c.screen == index}; }))
         return byIndex;
-    if (const auto* byName = find([&](const WallpaperChoice& c) {
-            return c.screen < 0 && !c.output.isEmpty() && c.output == monitor.name;
+    if (const auto byName = Best(choices, [&](const WallpaperChoice& c) {
+            return qint64{forOutput(c) && c.output == monitor.name};
         }))
         return byName;
-    return find([](const WallpaperChoice& c) {
-        return c.screen < 0 && (c.output.isEmpty() || c.output == QLatin1String("*"));
-    });
+    if (const auto byPlace = Best(choices, [&](const WallpaperChoice& c) {
+            return forOutput(c) && c.outputRect ? SharedArea(*c.outputRect, monitor.geometry) : 0;
+        }))
+        return byPlace;
+    return Best(choices, [&](const WallpaperChoice& c) { return qint64{c.screen < 0 && !forOutput(c)}; });
 }
 
 } // namespace
@@ -520,6 +545,32 @@ WallpaperChoices SwayWallpaper(const QString& config, const QString& home,
     return choices;
 }
 
+std::vector<std::optional<std::size_t>> MonitorChoices(const WallpaperChoices& choices,
+                                                       const std::vector<Monitor>& monitors)
+{
+    std::vector<std::optional<std::size_t>> shown;
+    shown.reserve(monitors.size());
+    for (std::size_t index = 0; index < monitors.size(); ++index)
+        shown.push_back(ChoiceFor(choices, monitors[index], static_cast<int>(index)));
+    return shown;
+}
+
+std::optional<COLORREF> BackdropColour(const WallpaperChoices& choices, const std::vector<Monitor>& monitors)
+{
+    std::vector<std::optional<std::size_t>> candidates = MonitorChoices(choices, monitors);
+    if (std::none_of(candidates.begin(), candidates.end(),
+                     [](const auto& index) { return index.has_value(); })) {
+        candidates.clear();
+        for (std::size_t index = 0; index < choices.size(); ++index)
+            candidates.emplace_back(index);
+    }
+    for (const std::optional<std::size_t>& index : candidates) {
+        if (index && choices[*index].colour)
+            return choices[*index].colour;
+    }
+    return std::nullopt;
+}
+
 QImage LayOutWallpaper(const WallpaperChoices& choices, const std::vector<Monitor>& monitors, COLORREF plain,
                        const std::function<QImage(const QString&)>& picture)
 {
@@ -532,20 +583,21 @@ QImage LayOutWallpaper(const WallpaperChoices& choices, const std::vector<Monito
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(-desktop.topLeft());
+    const std::vector<std::optional<std::size_t>> chosen = MonitorChoices(choices, monitors);
     for (std::size_t index = 0; index < monitors.size(); ++index) {
         const Monitor& monitor = monitors[index];
-        const WallpaperChoice* choice = ChoiceFor(choices, monitor, static_cast<int>(index));
-        if (choice == nullptr)
+        if (!chosen[index])
             continue;
+        const WallpaperChoice& choice = choices[*chosen[index]];
         painter.setClipRect(monitor.geometry);
-        painter.fillRect(monitor.geometry, ToQColor(choice->colour.value_or(plain)));
-        if (choice->fit == WallpaperFit::Colour || choice->file.isEmpty())
+        painter.fillRect(monitor.geometry, ToQColor(choice.colour.value_or(plain)));
+        if (choice.fit == WallpaperFit::Colour || choice.file.isEmpty())
             continue;
-        if (!pictures.contains(choice->file))
-            pictures.insert(choice->file, picture(choice->file));
-        const QImage& shown = pictures[choice->file];
+        if (!pictures.contains(choice.file))
+            pictures.insert(choice.file, picture(choice.file));
+        const QImage& shown = pictures[choice.file];
         if (!shown.isNull())
-            Paint(painter, shown, monitor.geometry, desktop, choice->fit);
+            Paint(painter, shown, monitor.geometry, desktop, choice.fit);
     }
     return image;
 }

@@ -49,8 +49,11 @@ enum class WallpaperFit
 struct WallpaperChoice
 {
     QString output;  // the output's name; empty or "*" for every monitor
-    int screen = -1; // or the monitor's index in the desktop's order (KDE)
-    QString file;    // the picture's path; empty for a colour alone
+    int screen = -1; // or the monitor's index in the desktop's order (KDE, Xfce)
+    // Where the compositor places the named output, where it tells (sway):
+    // the desktop's coordinates, as XWayland lays out its own outputs.
+    std::optional<QRect> outputRect;
+    QString file; // the picture's path; empty for a colour alone
     WallpaperFit fit = WallpaperFit::Fill;
     std::optional<COLORREF> colour; // the background colour, where named
 
@@ -94,8 +97,30 @@ QString ExpandSwayPath(const QString& path, const QString& home);
 // or "rgb(r,g,b)"; nothing for anything else.
 std::optional<COLORREF> ParseColour(const QString& text);
 
+// The choice each monitor shows, in the monitors' order (the desktop's, its
+// primary first): the index of the choice in `choices`, or none. A monitor
+// shows the first of
+//  1. the choice for its index (`screen`: KDE's screen numbers, the primary's
+//     0; Xfce's monitor numbers);
+//  2. the choice for its output's name;
+//  3. the choice whose output the compositor places where the monitor is
+//     (`outputRect`, the one that covers the most of it): XWayland names its
+//     outputs its own way (XWAYLAND0 ...), not as the compositor and the
+//     desktop's settings do;
+//  4. the choice for every monitor.
+// A choice for an output that neither the monitors' names nor the
+// compositor's places match (one not connected) is shown nowhere.
+std::vector<std::optional<std::size_t>> MonitorChoices(const WallpaperChoices& choices,
+                                                       const std::vector<Monitor>& monitors);
+
+// The colour the desktop shows where no picture does: the first that the
+// monitors' choices name (in the monitors' order); where no monitor shows a
+// choice, the first that any choice names; else none.
+std::optional<COLORREF> BackdropColour(const WallpaperChoices& choices, const std::vector<Monitor>& monitors);
+
 // The whole desktop (the union of the monitors, its top-left at the union's
-// top-left) with each monitor's wallpaper laid out as the desktop shows it.
+// top-left) with each monitor's wallpaper laid out as the desktop shows it
+// (the monitor's choice as MonitorChoices finds it).
 // `picture` gives the picture of a file (a null image when there is none);
 // each file is asked for once. A monitor without a choice, or whose picture
 // cannot be had, shows its colour, else `plain`. Null when there are no

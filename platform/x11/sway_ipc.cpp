@@ -53,7 +53,7 @@ class Exchange final : public QObject
 {
 public:
     Exchange(MessageType type, const QByteArray& message, QObject& context,
-             std::function<void(std::optional<QByteArray>)> answered)
+             std::function<void(std::optional<QByteArray>)> answered, const QString& socket)
         : QObject(&context), type_(type), answered_(std::move(answered))
     {
         connect(&socket_, &QLocalSocket::connected, this, [this, message] { socket_.write(message); });
@@ -66,7 +66,7 @@ public:
         connect(&timeout_, &QTimer::timeout, this, [this] { Finish(std::nullopt); });
         timeout_.setSingleShot(true);
         timeout_.start(kAnswerMs);
-        socket_.connectToServer(qEnvironmentVariable("SWAYSOCK"));
+        socket_.connectToServer(socket);
     }
 
 private:
@@ -127,6 +127,20 @@ std::optional<QRect> OuterRectOf(const QByteArray& tree, unsigned long xWindow)
     return RectOf(node->value(QLatin1String("rect"))).adjusted(0, -titleHeight, 0, 0);
 }
 
+std::vector<Monitor> OutputsOf(const QByteArray& outputs)
+{
+    std::vector<Monitor> active;
+    for (const QJsonValue& value : QJsonDocument::fromJson(outputs).array()) {
+        const QJsonObject output = value.toObject();
+        const QString name = output.value(QLatin1String("name")).toString();
+        const QRect rect = RectOf(output.value(QLatin1String("rect")));
+        // A disabled output keeps its name but shows nothing.
+        if (output.value(QLatin1String("active")).toBool() && !name.isEmpty() && !rect.isEmpty())
+            active.push_back({rect, rect, name});
+    }
+    return active;
+}
+
 QByteArray MoveCommand(unsigned long xWindow, QPoint topLeft)
 {
     return QStringLiteral("[id=%1] move absolute position %2 %3")
@@ -142,9 +156,10 @@ bool Available()
 }
 
 void Request(MessageType type, const QByteArray& payload, QObject& context,
-             std::function<void(std::optional<QByteArray>)> answered)
+             std::function<void(std::optional<QByteArray>)> answered, const QString& socket)
 {
-    new Exchange(type, EncodeMessage(type, payload), context, std::move(answered)); // owned by context
+    new Exchange(type, EncodeMessage(type, payload), context, std::move(answered), // owned by context
+                 socket.isEmpty() ? qEnvironmentVariable("SWAYSOCK") : socket);
 }
 
 } // namespace platform::sway

@@ -9,12 +9,14 @@
 #include "platform/desktop/session.h"
 #include "platform/desktop/unreadable_screen.h"
 #include "platform/x11/x11_window.h"
+#include "tests/support/screens.h"
 #include "tests/support/wayland_screen.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -24,11 +26,14 @@
 namespace lmd::test {
 namespace {
 
-// The session's background in grey: 0.299 R + 0.587 G + 0.114 B.
-constexpr int kGrey =
-    (299 * qRed(kSessionBackground) + 587 * qGreen(kSessionBackground) + 114 * qBlue(kSessionBackground)) /
-    1000;
-constexpr QRgb kGreyBackground = kGrey << 16 | kGrey << 8 | kGrey;
+// A colour as the monochrome back layer shows it: grey, 0.299 R + 0.587 G +
+// 0.114 B, and no darker than 50.
+constexpr QRgb Grey(QRgb colour)
+{
+    const int grey = std::max((299 * qRed(colour) + 587 * qGreen(colour) + 114 * qBlue(colour)) / 1000, 50);
+    return grey << 16 | grey << 8 | grey;
+}
+constexpr QRgb kGreyBackground = Grey(kSessionBackground);
 constexpr QPoint kPlace{500, 300};
 
 // Within `tolerance` of each other in red, green and blue.
@@ -148,6 +153,39 @@ TEST_F(WaylandClockBackdropTest, TheFaceShowsTheDesktopsPicture)
             << "the opacity property is set: a compositor that honours it applies the Alpha setting twice";
         clock.reset();
     }
+}
+
+// A wallpaper that sway shows on its output by the output's name, which
+// XWayland does not give its own (XWAYLAND0): the face works on it, each part
+// of the face on the part of the wallpaper behind it.
+TEST_F(WaylandClockBackdropTest, TheFaceShowsTheWallpaperOfItsOutputByName)
+{
+    SessionWallpaper wallpaper(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(wallpaper.Shown());
+    ShowClock(MonochromeBackLayer);
+    // Within the face: a square around its centre, well within its ring.
+    const int half = clock->width() * 3 / 10;
+    const std::vector<QPoint> probes = SquareCentresIn(QRect(OnFace({-half, -half}), OnFace({half, half})));
+    ASSERT_GE(probes.size(), 3u) << "a face " << clock->width() << " pixels wide";
+    const auto shows = [&](const QImage& screen, QPoint at) {
+        return Near(screen.pixel(at) & 0xFFFFFF, Grey(SquaresAt(at)), 3);
+    };
+    QImage screen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            screen = WaylandScreen();
+            return !screen.isNull() &&
+                   std::all_of(probes.begin(), probes.end(), [&](QPoint at) { return shows(screen, at); });
+        },
+        20000))
+        << "the face comes to show the wallpaper behind it, in grey";
+    ASSERT_FALSE(screen.isNull());
+    for (const QPoint at : probes) {
+        EXPECT_TRUE(shows(screen, at)) << at.x() << "," << at.y() << " shows " << std::hex
+                                       << (screen.pixel(at) & 0xFFFFFF) << ", not " << Grey(SquaresAt(at));
+    }
+    SaveScreen(screen.copy(clock->geometry().adjusted(-40, -40, 40, 40)),
+               QStringLiteral("wayland_named_output_wallpaper"));
 }
 
 // While the backdrop's screenshot may be taken, the clock's place shows the

@@ -195,8 +195,15 @@ TEST_F(WaylandClockTest, ClicksAndTheWheelReachTheClock)
     EXPECT_LT((menu->geometry().topLeft() - centre).manhattanLength(), 40);
     CloseMenu(menu);
 
+    // The pointer comes onto the clock, and the wheel turns once the clock
+    // has it there: Qt reads the wheel's position as the pointer enters, and
+    // a step taken as the menu goes, before the clock has heard of the
+    // pointer's coming, counts for that position, not for a step.
     const int zoom = clock->Zoom();
+    ASSERT_TRUE(pointer.MoveTo(clock->geometry().topLeft() - QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock->underMouse(); }));
     ASSERT_TRUE(pointer.MoveTo(centre));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->underMouse(); }));
     ASSERT_TRUE(pointer.Wheel(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return clock->Zoom() > zoom; }, 5000));
 }

@@ -3,6 +3,7 @@
 #include "platform/api/run_time_files.h"
 #include "platform/desktop/autostart.h"
 #include "tests/support/permissions.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,6 +313,22 @@ TEST_F(InstalledTreeTest, StartAtLoginWritesAndRemovesTheEntry)
     EXPECT_FALSE(platform::RemoveStartAtLogin());
     EXPECT_TRUE(QFileInfo::exists(entry));
     EXPECT_FALSE(platform::WriteStartAtLogin(root_ + "/usr/bin/lumidial"));
+}
+
+// A home folder is the system's to make: with $HOME naming a folder that is
+// not there, the entry is not written and nothing is made where it would lie,
+// in portable use too.
+TEST_F(InstalledTreeTest, StartAtLoginMakesNoHomeFolder)
+{
+    for (const bool portable : {false, true}) {
+        SCOPED_TRACE(portable ? "portable" : "installed");
+        if (portable)
+            Write("usr/bin/LMD.ini", "");
+        const lmd::test::ScopedEnvironment environment(
+            {{"HOME", QFile::encodeName(root_ + "/gone")}, {"XDG_CONFIG_HOME", std::nullopt}});
+        EXPECT_FALSE(platform::WriteStartAtLogin(root_ + "/usr/bin/lumidial"));
+        EXPECT_FALSE(QFileInfo::exists(root_ + "/gone"));
+    }
 }
 
 // The Exec value keeps every path runnable as it is: quoted where the desktop

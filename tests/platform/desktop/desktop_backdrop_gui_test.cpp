@@ -79,6 +79,34 @@ protected:
     }
     QString ScreenshotFile() { return WriteFile(QStringLiteral("shot.png"), Screenshot()); }
 
+    // Only our own settings programs on PATH, none of the machine's, while it lasts.
+    class OurProgramsOnly
+    {
+    public:
+        explicit OurProgramsOnly(const QString& bin) : m_path(qgetenv("PATH"))
+        {
+            QDir().mkpath(bin);
+            qputenv("PATH", QFile::encodeName(bin));
+        }
+        ~OurProgramsOnly() { qputenv("PATH", m_path); }
+        OurProgramsOnly(const OurProgramsOnly&) = delete;
+        OurProgramsOnly& operator=(const OurProgramsOnly&) = delete;
+
+    private:
+        QByteArray m_path;
+    };
+    QString Bin() const { return m_dir.filePath(QStringLiteral("bin")); }
+    // Our gsettings, a shell script of that body; none for nullptr.
+    void FakeGsettings(const char* body)
+    {
+        const QString gsettings = Bin() + QStringLiteral("/gsettings");
+        QFile::remove(gsettings);
+        if (body == nullptr)
+            return;
+        WriteFile(QStringLiteral("bin/gsettings"), QByteArray("#!/bin/sh\n") + body);
+        QFile::setPermissions(gsettings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     // The portal, keeping `permission`, that names `picture` when it grants.
     void StartPortal(Permission permission, const QString& picture = {},
                      FakeScreenshotPortal::Shot shot = FakeScreenshotPortal::Shot::Picture)
@@ -420,19 +448,10 @@ TEST_F(DesktopBackdropTest, TheWallpaperTheDesktopsSettingsName)
         {"a desktop we do not know", "Hyprland", nullptr, BackdropSource::Plain, platform::kPlainBackdrop,
          platform::kPlainBackdrop},
     };
-    const QString bin = m_dir.filePath(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    // Only our own settings programs: none of the machine's.
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin));
+    const OurProgramsOnly programs(Bin());
     for (const WallpaperCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString gsettings = bin + QStringLiteral("/gsettings");
-        QFile::remove(gsettings);
-        if (c.gsettings != nullptr) {
-            WriteFile(QStringLiteral("bin/gsettings"), QByteArray("#!/bin/sh\n") + c.gsettings);
-            QFile::setPermissions(gsettings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        FakeGsettings(c.gsettings);
         platform::BackdropSession session = Session();
         session.busAddress = QStringLiteral("none");
         session.desktop = QString::fromUtf8(c.desktop);
@@ -446,7 +465,56 @@ TEST_F(DesktopBackdropTest, TheWallpaperTheDesktopsSettingsName)
         EXPECT_EQ(picture.GetPixel(16, 10), c.at16);
         EXPECT_EQ(picture.GetPixel(48, 10), c.at48);
     }
-    qputenv("PATH", path);
+}
+
+// The program may end while gsettings is still reading: the backdrop, and
+// the reader with it, go quietly (nothing answers into the reader as it goes),
+// the running gsettings stopped and reaped, whichever of its two reads runs.
+TEST_F(DesktopBackdropTest, DestroyedWhileGsettingsReads)
+{
+    const QString log = m_dir.filePath(QStringLiteral("gsettings.log"));
+    // Each run writes its process id to the log as it starts; the slow read
+    // then waits (exec: the sleep is the process that was started).
+    const QByteArray starts = "echo $$ >>'" + QFile::encodeName(log) + "'\n";
+    const QByteArray firstSlow = starts + "exec /bin/sleep 60\n";
+    const QByteArray secondSlow = starts +
+                                  "case \"$1 $2\" in\n"
+                                  "'list-recursively org.gnome.desktop.background')\n"
+                                  "  echo \"org.gnome.desktop.background primary-color '#102030'\";;\n"
+                                  "*) exec /bin/sleep 60;;\nesac\n";
+    const struct
+    {
+        const char* name;
+        const QByteArray& gsettings;
+        int runs; // the gsettings started, the slow one last
+    } cases[] = {
+        {"the first read is slow", firstSlow, 1},
+        {"the second read is slow", secondSlow, 2},
+    };
+    const OurProgramsOnly programs(Bin());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        FakeGsettings(c.gsettings.constData());
+        const auto started = [&] {
+            QFile file(log);
+            QList<QByteArray> pids =
+                file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+            pids.removeAll({});
+            return pids;
+        };
+        platform::BackdropSession session = Session();
+        session.busAddress = QStringLiteral("none");
+        session.desktop = QStringLiteral("GNOME");
+        session.programAnswerMs = 120000; // not stopped for its time
+        auto backdrop = std::make_unique<DesktopBackdrop>(session);
+        backdrop->Refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() == c.runs; }, 20000));
+        const QString slow = QStringLiteral("/proc/") + QString::fromLatin1(started().back());
+        ASSERT_TRUE(QFileInfo::exists(slow));
+        backdrop.reset();
+        EXPECT_FALSE(QFileInfo::exists(slow)) << "the slow gsettings is stopped and reaped";
+    }
 }
 
 TEST_F(DesktopBackdropTest, WhatTheSessionsSwayShows)

@@ -1,11 +1,13 @@
 // The desktop's picture in a real Wayland session: sway (the test desktop
 // "sway", on its headless backend) with the desktop portal and its wlroots
-// backend on a session bus of the test's own, and swaybg for the wallpaper.
+// backend on a session bus of the test's own, and swaybg for the wallpaper,
+// for every output or for one by its name.
 // These tests run on the sway desktop only (see tests/CMakeLists.txt).
 #include "platform/desktop/desktop_backdrop.h"
 #include "platform/desktop/session.h"
 #include "tests/support/foreign_window.h"
 #include "tests/support/private_bus.h"
+#include "tests/support/wayland_screen.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -26,8 +28,8 @@ using platform::BackdropSource;
 using platform::DesktopBackdrop;
 using platform::Rgb;
 
-// The sway test desktop's background (scripts/lib/desktops.sh).
-constexpr platform::COLORREF kSessionBackground = Rgb(0x20, 0x40, 0x80);
+// The sway test desktop's background.
+constexpr platform::COLORREF kSessionBackground = platform::FromPixel(lmd::test::kSessionBackground);
 
 bool InTheSwaySession()
 {
@@ -142,6 +144,29 @@ protected:
     {
         return QTest::qWaitFor([&] { return !backdrop.Busy(); }, 20000);
     }
+
+    // Whether the backdrop comes to show a wallpaper (once sway runs the
+    // swaybg that shows it).
+    static bool ComesToShowTheWallpaper(DesktopBackdrop& backdrop)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                backdrop.Refresh();
+                return Settled(backdrop) && backdrop.Source() == BackdropSource::Wallpaper;
+            },
+            10000);
+    }
+
+    // The squares of lmd::test::SessionWallpaper, in their places on the
+    // output, all over it.
+    static void ExpectTheSquares(const DesktopBackdrop& backdrop)
+    {
+        for (const QPoint at : lmd::test::SquareCentresIn(QRect(0, 0, 1280, 1024))) {
+            const QRgb shown =
+                platform::ToPixel(backdrop.Picture(QRect(at, QSize(1, 1))).GetPixel(0, 0)) & 0xFFFFFF;
+            ASSERT_EQ(shown, lmd::test::SquaresAt(at)) << "at " << at.x() << "," << at.y();
+        }
+    }
 };
 
 TEST_F(DesktopBackdropSwayTest, ThePortalsScreenshotShowsTheDesktopWithoutTheClock)
@@ -188,39 +213,51 @@ TEST_F(DesktopBackdropSwayTest, TheWallpaperSwayShowsElseItsColour)
         EXPECT_EQ(backdrop.Source(), BackdropSource::Plain);
         EXPECT_EQ(backdrop.Picture(QRect(100, 100, 1, 1)).GetPixel(0, 0), kSessionBackground);
     }
-    // Then a picture: sway told to show one (swaybg runs as the session's
-    // user, so the picture must be readable for everyone).
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/lmd-wall-XXXXXX"));
-    ASSERT_TRUE(dir.isValid());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                          | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
-    QImage wall(64, 32, QImage::Format_RGB32);
-    wall.fill(QColor(0xFF, 0xC0, 0x00));
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 32; x < 64; ++x)
-            wall.setPixel(x, y, qRgb(0x00, 0xA0, 0x60));
-    }
-    const QString file = dir.filePath(QStringLiteral("my wall.png"));
-    ASSERT_TRUE(wall.save(file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
-    const auto swaymsg = [](const QStringList& command) {
-        return QProcess::execute(QStringLiteral("swaymsg"), command) == 0;
-    };
-    ASSERT_TRUE(swaymsg({QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), file,
-                         QStringLiteral("stretch")}));
+    // Then a picture, on every output.
+    lmd::test::SessionWallpaper wallpaper(QStringLiteral("*"));
+    ASSERT_TRUE(wallpaper.Shown());
     DesktopBackdrop backdrop(session);
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            backdrop.Refresh();
-            return Settled(backdrop) && backdrop.Source() == BackdropSource::Wallpaper;
-        },
-        10000);
-    EXPECT_TRUE(swaymsg({QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), QStringLiteral("#204080"),
-                         QStringLiteral("solid_color")}));
-    ASSERT_TRUE(shown) << "the wallpaper sway shows is read";
-    // Stretched over the 1280 by 1024 output: the left half one colour, the right the other.
-    EXPECT_EQ(backdrop.Picture(QRect(300, 500, 1, 1)).GetPixel(0, 0), Rgb(0xFF, 0xC0, 0x00));
-    EXPECT_EQ(backdrop.Picture(QRect(980, 500, 1, 1)).GetPixel(0, 0), Rgb(0x00, 0xA0, 0x60));
+    ASSERT_TRUE(ComesToShowTheWallpaper(backdrop)) << "the wallpaper sway shows is read";
+    ExpectTheSquares(backdrop);
+}
+
+// sway's outputs are HEADLESS-1 ... to sway, its configuration and swaybg, but
+// XWAYLAND0 ... to the X clients: a wallpaper for an output by its name shows
+// on the monitor where sway places that output.
+TEST_F(DesktopBackdropSwayTest, AWallpaperForAnOutputByNameShowsOnThatOutput)
+{
+    platform::BackdropSession session = platform::BackdropSession::Current();
+    session.busAddress = QStringLiteral("none");
+    {
+        // As sway's configuration names it at run time: swaybg -o HEADLESS-1 ...
+        lmd::test::SessionWallpaper wallpaper(QStringLiteral("HEADLESS-1"));
+        ASSERT_TRUE(wallpaper.Shown());
+        DesktopBackdrop backdrop(session);
+        ASSERT_TRUE(ComesToShowTheWallpaper(backdrop)) << "the wallpaper of the output HEADLESS-1";
+        ExpectTheSquares(backdrop);
+    }
+    // As the configuration file names it, where no swaybg runs (nothing is
+    // listed as running), beside an output that is not connected.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("squares.png"));
+    ASSERT_TRUE(lmd::test::SessionWallpaper::Picture().save(picture));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("config/sway")) &&
+                QDir(folder.path()).mkpath(QStringLiteral("proc")));
+    QFile config(folder.filePath(QStringLiteral("config/sway/config")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("output HDMI-A-1 bg #ff00ff solid_color\noutput HEADLESS-1 {\n  position 0 0\n  bg \"" +
+                 picture.toUtf8() + "\" fill\n}\n");
+    config.close();
+    session.configHome = folder.filePath(QStringLiteral("config"));
+    session.procRoot = folder.filePath(QStringLiteral("proc"));
+    DesktopBackdrop backdrop(session);
+    backdrop.Refresh();
+    ASSERT_TRUE(Settled(backdrop));
+    ASSERT_EQ(backdrop.Source(), BackdropSource::Wallpaper) << "the configuration's wallpaper of HEADLESS-1";
+    ExpectTheSquares(backdrop);
+    EXPECT_EQ(backdrop.Picture(QRect(1300, 20, 1, 1)).GetPixel(0, 0), platform::kPlainBackdrop)
+        << "beside the desktop: not the colour of the output that is not connected";
 }
 
 } // namespace

@@ -36,6 +36,14 @@ WallpaperChoice OnScreen(int screen, QString file, WallpaperFit fit, std::option
     return choice;
 }
 
+// A choice for an output the compositor places at `rect`.
+WallpaperChoice Placed(QString output, QRect rect, QString file)
+{
+    WallpaperChoice choice = For(std::move(output), std::move(file), WallpaperFit::Fill);
+    choice.outputRect = rect;
+    return choice;
+}
+
 std::string Describe(const WallpaperChoices& choices)
 {
     std::string text;
@@ -318,6 +326,174 @@ TEST(WallpaperSettingsTest, ColoursAndDesktopNames)
     };
     for (const auto& d : desktops)
         EXPECT_EQ(platform::DesktopNamed(QString::fromUtf8(d.name)), d.desktop) << d.name;
+}
+
+// ---- the monitor each choice is shown on ----
+
+struct MatchCase
+{
+    const char* name;
+    WallpaperChoices choices;
+    std::vector<Monitor> monitors;                 // in the desktop's order, the primary first
+    std::vector<std::optional<std::size_t>> shown; // each monitor's choice
+};
+
+TEST(WallpaperMatchTest, EachMonitorShowsTheChoiceForItsOutput)
+{
+    const QRect left(0, 0, 1280, 1024), right(1280, 0, 1280, 1024);
+    const Monitor xwayland0{left, left, "XWAYLAND0"}, xwayland1{right, right, "XWAYLAND1"};
+    const auto none = std::nullopt;
+    const MatchCase cases[] = {
+        {"names that match (an X11 session, a newer XWayland)",
+         {For("HDMI-1", "/b.png", WallpaperFit::Fill), For("eDP-1", "/a.png", WallpaperFit::Fill)},
+         {{left, left, "eDP-1"}, {right, right, "HDMI-1"}},
+         {1, 0}},
+        {"XWayland's names, matched by the compositor's places",
+         {Placed("HEADLESS-1", left, "/a.png"), Placed("HEADLESS-2", right, "/b.png")},
+         {xwayland0, xwayland1},
+         {0, 1}},
+        {"one output", {Placed("HEADLESS-1", left, "/a.png")}, {xwayland0}, {0}},
+        {"one output the compositor did not place: names alone match",
+         {For("HEADLESS-1", "/a.png", WallpaperFit::Fill)},
+         {xwayland0},
+         {none}},
+        {"two outputs, the primary on the right",
+         {Placed("HEADLESS-1", left, "/a.png"), Placed("HEADLESS-2", right, "/b.png")},
+         {xwayland1, xwayland0},
+         {1, 0}},
+        {"two screens by number, the primary (screen 0) on the right",
+         {OnScreen(1, "/left.png", WallpaperFit::Fill), OnScreen(0, "/right.png", WallpaperFit::Fill)},
+         {xwayland1, xwayland0},
+         {1, 0}},
+        {"an output named in the configuration that is not connected",
+         {For("HDMI-A-1", "/gone.png", WallpaperFit::Fill), Placed("HEADLESS-1", left, "/a.png")},
+         {xwayland0},
+         {1}},
+        {"an output not connected, and every output",
+         {For("HDMI-A-1", "/gone.png", WallpaperFit::Fill), For("*", "/all.png", WallpaperFit::Fill)},
+         {xwayland0},
+         {1}},
+        {"every output", {For("*", "/all.png", WallpaperFit::Fill)}, {xwayland0, xwayland1}, {0, 0}},
+        {"every output but one with a choice of its own, either order",
+         {For("*", "/all.png", WallpaperFit::Fill), Placed("HEADLESS-2", right, "/b.png"),
+          For({}, "/unnamed.png", WallpaperFit::Fill)},
+         {xwayland0, xwayland1},
+         {0, 1}},
+        {"places that differ by rounding (a fractional scale): the one that covers most",
+         {Placed("DP-1", QRect(0, 0, 1707, 960), "/a.png"),
+          Placed("DP-2", QRect(1707, 0, 1280, 1024), "/b.png")},
+         {{QRect(0, 0, 1706, 960), {}, "XWAYLAND0"}, {QRect(1706, 0, 1280, 1024), {}, "XWAYLAND1"}},
+         {0, 1}},
+        {"a place on none of the monitors",
+         {Placed("HEADLESS-3", QRect(5000, 0, 800, 600), "/far.png")},
+         {xwayland0},
+         {none}},
+        {"a matching name before a place, a screen's number before both",
+         {Placed("eDP-1", left, "/placed.png"), For("HDMI-1", "/named.png", WallpaperFit::Fill),
+          OnScreen(1, "/numbered.png", WallpaperFit::Fill)},
+         {{left, left, "HDMI-1"}, {right, right, "eDP-1"}},
+         {1, 2}},
+        {"nothing chosen", {}, {xwayland0, xwayland1}, {none, none}},
+        {"no monitors", {For("*", "/all.png", WallpaperFit::Fill)}, {}, {}},
+    };
+    for (const MatchCase& c : cases)
+        EXPECT_EQ(platform::MonitorChoices(c.choices, c.monitors), c.shown) << c.name;
+}
+
+// KDE's containments by screen number and Xfce's keys by monitor, from the
+// settings file to the monitor that shows each.
+TEST(WallpaperMatchTest, KdeScreensAndXfceMonitorsFromTheirFiles)
+{
+    const QRect left(0, 0, 1280, 1024), right(1280, 0, 1280, 1024);
+    const std::vector<Monitor> xwayland = {{right, right, "XWAYLAND1"},
+                                           {left, left, "XWAYLAND0"}}; // primary first
+    const std::vector<Monitor> x11 = {{left, left, "eDP-1"}, {right, right, "HDMI-1"}};
+    const QString kdeTwoScreens = QStringLiteral("[Containments][4]\nlastScreen=1\n\n"
+                                                 "[Containments][4][Wallpaper][org.kde.image][General]\n"
+                                                 "Image=file:///pics/one.png\n\n"
+                                                 "[Containments][9]\nlastScreen=0\n\n"
+                                                 "[Containments][9][Wallpaper][org.kde.image][General]\n"
+                                                 "Image=/pics/zero.png\n");
+    const auto xfce = [](const char* first, const char* second) {
+        return QStringLiteral(
+                   R"(<channel name="xfce4-desktop"><property name="backdrop"><property name="screen0">
+             <property name="monitor%1"><property name="workspace0">
+               <property name="last-image" type="string" value="/pics/first.png"/></property></property>
+             <property name="monitor%2"><property name="workspace0">
+               <property name="last-image" type="string" value="/pics/second.png"/></property></property>
+           </property></property></channel>)")
+            .arg(QLatin1String(first), QLatin1String(second));
+    };
+    const struct
+    {
+        const char* name;
+        WallpaperChoices choices;
+        std::vector<Monitor> monitors;
+        QStringList files; // each monitor's picture, in the monitors' order; empty for none
+    } cases[] = {
+        {"KDE under XWayland: screen 0 is the primary, on the right",
+         platform::KdeWallpaper(kdeTwoScreens),
+         xwayland,
+         {"/pics/zero.png", "/pics/one.png"}},
+        {"KDE with one monitor: screen 1's picture is shown nowhere",
+         platform::KdeWallpaper(kdeTwoScreens),
+         {xwayland[1]},
+         {"/pics/zero.png"}},
+        {"KDE, a containment of no known screen: every monitor",
+         platform::KdeWallpaper(QStringLiteral("[Containments][2][Wallpaper][org.kde.image][General]\n"
+                                               "Image=/pics/all.png\n")),
+         xwayland,
+         {"/pics/all.png", "/pics/all.png"}},
+        {"Xfce by the monitors' names, an X11 session",
+         platform::XfceWallpaper(xfce("HDMI-1", "eDP-1")),
+         x11,
+         {"/pics/second.png", "/pics/first.png"}},
+        {"Xfce by the monitors' numbers",
+         platform::XfceWallpaper(xfce("0", "1")),
+         xwayland,
+         {"/pics/first.png", "/pics/second.png"}},
+        {"Xfce by names XWayland does not give, no compositor that places them",
+         platform::XfceWallpaper(xfce("HDMI-1", "eDP-1")),
+         xwayland,
+         {{}, {}}},
+    };
+    for (const auto& c : cases) {
+        QStringList files;
+        for (const std::optional<std::size_t>& index : platform::MonitorChoices(c.choices, c.monitors))
+            files << (index ? c.choices[*index].file : QString());
+        EXPECT_EQ(files, c.files) << c.name << ": " << Describe(c.choices);
+    }
+}
+
+// The colour where no picture is: of a choice that is shown, not of an
+// output that is not connected.
+TEST(WallpaperMatchTest, TheBackdropsColourIsAShownChoicesColour)
+{
+    const QRect left(0, 0, 1280, 1024);
+    const std::vector<Monitor> xwayland0 = {{left, left, "XWAYLAND0"}};
+    const COLORREF magenta = Rgb(0xFF, 0, 0xFF), slate = Rgb(0x20, 0x40, 0x80);
+    WallpaperChoice colourOnly = Placed("HEADLESS-1", left, {});
+    colourOnly.colour = slate;
+    const struct
+    {
+        const char* name;
+        WallpaperChoices choices;
+        std::optional<COLORREF> colour;
+    } cases[] = {
+        {"a shown choice's colour, not that of an output not connected",
+         {For("HDMI-A-1", {}, WallpaperFit::Colour, magenta), colourOnly},
+         slate},
+        {"a shown choice without a colour, and an output not connected",
+         {For("HDMI-A-1", {}, WallpaperFit::Colour, magenta), Placed("HEADLESS-1", left, "/a.png")},
+         std::nullopt},
+        {"no choice shown: the first colour any names",
+         {For("HEADLESS-1", "/a.png", WallpaperFit::Fill), For("HDMI-A-1", {}, WallpaperFit::Colour, magenta),
+          For("DP-1", {}, WallpaperFit::Colour, slate)},
+         magenta},
+        {"no colour named", {For("*", "/a.png", WallpaperFit::Fill)}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::BackdropColour(c.choices, xwayland0), c.colour) << c.name;
 }
 
 // ---- laying the wallpaper out ----

@@ -1,5 +1,6 @@
 // The messages of sway's IPC protocol, byte for byte, answers whole, in part
-// and unfit, and the place sway gives a window, from its tree.
+// and unfit, the place sway gives a window, from its tree, and the places of
+// its outputs.
 #include "platform/x11/sway_ipc.h"
 
 #include <QByteArray>
@@ -90,6 +91,45 @@ TEST(SwayIpcTest, AWindowsPlaceIsItsRectangleWithItsTitleBar)
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::sway::OuterRectOf(c.tree, c.window), c.outer) << c.name;
+}
+
+TEST(SwayIpcTest, TheActiveOutputsWithTheirNamesAndPlaces)
+{
+    // Two outputs side by side, the right one scaled (its place in the
+    // layout's logical pixels), and a disabled one, which keeps a name.
+    const QByteArray outputs =
+        R"([{"id": 3, "type": "output", "name": "HEADLESS-1", "active": true, "primary": false, "scale": 1.0,
+         "rect": {"x": 0, "y": 0, "width": 1280, "height": 1024}},
+        {"id": 9, "type": "output", "name": "DP-2", "active": true, "scale": 2.0,
+         "rect": {"x": 1280, "y": 0, "width": 960, "height": 540}},
+        {"id": 0, "type": "output", "name": "HDMI-A-1", "active": false,
+         "rect": {"x": 0, "y": 0, "width": 0, "height": 0}}])";
+    using Outputs = std::vector<std::pair<QString, QRect>>;
+    const struct
+    {
+        const char* name;
+        QByteArray answer;
+        Outputs expected;
+    } cases[] = {
+        {"active ones only",
+         outputs,
+         {{"HEADLESS-1", QRect(0, 0, 1280, 1024)}, {"DP-2", QRect(1280, 0, 960, 540)}}},
+        {"no name or no size",
+         R"([{"active": true, "rect": {"x": 0, "y": 0, "width": 10, "height": 10}},
+                                  {"name": "X", "active": true, "rect": {"x": 0, "y": 0}}])",
+         {}},
+        {"cut short", outputs.left(120), {}},
+        {"no list", R"({"name": "HEADLESS-1", "active": true})", {}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : cases) {
+        Outputs got;
+        for (const platform::Monitor& output : platform::sway::OutputsOf(c.answer)) {
+            EXPECT_EQ(output.workArea, output.geometry) << c.name;
+            got.emplace_back(output.name, output.geometry);
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
 }
 
 } // namespace

@@ -53,12 +53,28 @@ bool KeptOnTop(const QWidget& window)
     return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+namespace {
+
+// Whether the window is a popup (a menu, a combo box's list, a tooltip): the
+// X server shows it above every other window, without the window manager,
+// until it closes. It is nobody's owned window: neither a stays-on-top flag
+// nor a place in its owner's chain means anything to it, and the new X window
+// a changed flag takes would close it (the clock's menu, when an alarm popup
+// came to be owned by the clock while the menu was open).
+bool IsPopup(const QWidget& window)
+{
+    const Qt::WindowType type = window.windowType();
+    return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+} // namespace
+
 // The windows that owner owns directly.
 std::vector<QWidget*> DirectlyOwnedWindows(const QWidget& owner)
 {
     std::vector<QWidget*> owned;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (OwnerOf(*widget) == &owner)
+        if (!IsPopup(*widget) && OwnerOf(*widget) == &owner)
             owned.push_back(widget);
     }
     return owned;

@@ -66,13 +66,22 @@ start_group() {
   desktop_groups+=($!)
 }
 
-# Waits up to five seconds until the condition command succeeds.
+# wait_for <pid> <command>...: waits until the condition command succeeds
+# while the process that is to bring it about runs, for a minute at most: a
+# machine under load may take many seconds to start a desktop, and one that
+# fails to start ends, which ends the wait at once.
 wait_for() {
-  for _ in $(seq 50); do
-    "$@" && return 0
+  local pid=$1 deadline=$((SECONDS + 60))
+  shift
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
-  return 1
+}
+
+# The process group of the desktop program started last.
+last_group() {
+  echo "${desktop_groups[-1]}"
 }
 
 window_manager_runs() {
@@ -109,10 +118,10 @@ start_desktop() {
       return 2
       ;;
   esac
-  wait_for window_manager_runs "$display" || { echo "$kind did not start on $display" >&2; return 1; }
+  wait_for "$(last_group)" window_manager_runs "$display" || { echo "$kind did not start on $display" >&2; return 1; }
   if [ "$kind" = xcompmgr ]; then
     start_group env DISPLAY="$display" xcompmgr
-    wait_for xcompmgr_runs "$display" || { echo "xcompmgr did not start on $display" >&2; return 1; }
+    wait_for "$(last_group)" xcompmgr_runs "$display" || { echo "xcompmgr did not start on $display" >&2; return 1; }
   fi
   start_group env DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 120 \
     --heighttype pixel --height 24
@@ -153,7 +162,7 @@ exec xhost +si:localuser:$me >/dev/null && echo "\$DISPLAY" >"$dir/display.part"
 CONFIG
   start_group "${run[@]}" env -i -C "$dir" PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$dir/config"
-  wait_for sway_runs "$dir" || wait_for sway_runs "$dir" || { echo "sway did not start in $dir" >&2; return 1; }
+  wait_for "$(last_group)" sway_runs "$dir" || { echo "sway did not start in $dir" >&2; return 1; }
   sway_display=$(cat "$dir/display")
   sway_wayland=$(find "$dir" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
   sway_ipc=$(find "$dir" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)

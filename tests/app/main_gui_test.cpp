@@ -539,24 +539,38 @@ TEST_F(LumidialProgramTest, WhatTheClockOpensGoesWhereItReallyStandsFromTheStart
             // that is no alarm popup: the popups are listed after the windows,
             // so one that comes in between is known as a popup, and once more
             // after the choice, for a popup mapped just then may not be found
-            // by its name at once.
-            const QPoint cursor = face.topLeft() + QPoint(100 + 15 * start, 220);
-            const QStringList before = Windows();
-            Click(cursor, 3);
-            QString menu;
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const QStringList windows = Windows();
-                    const QStringList popups = Windows(kPopupName);
-                    for (const QString& window : windows)
-                        if (!before.contains(window) && !popups.contains(window))
-                            menu = window;
-                    if (!menu.isEmpty() && Windows(kPopupName).contains(menu))
-                        menu.clear();
-                    return !menu.isEmpty();
-                },
-                20000));
-            EXPECT_EQ(Geometry(menu).topLeft(), cursor);
+            // by its name at once. Qt closes an open menu when the program
+            // shows another window: a menu that the alarm popup closed as it
+            // came (on a loaded machine, before it was found or measured) is
+            // opened once more, with the popup up.
+            QPoint cursor = face.topLeft() + QPoint(100 + 15 * start, 220);
+            QRect menuPlace;
+            for (int click = 0; click < 2 && menuPlace.isEmpty(); ++click) {
+                if (click == 1) {
+                    ASSERT_FALSE(Windows(kPopupName).isEmpty())
+                        << "the menu closed, or never opened, by itself";
+                    cursor += QPoint(0, 5);
+                }
+                const QStringList before = Windows();
+                Click(cursor, 3);
+                QString menu;
+                static_cast<void>(QTest::qWaitFor(
+                    [&] {
+                        const QStringList windows = Windows();
+                        const QStringList popups = Windows(kPopupName);
+                        for (const QString& window : windows)
+                            if (!before.contains(window) && !popups.contains(window))
+                                menu = window;
+                        if (!menu.isEmpty() && Windows(kPopupName).contains(menu))
+                            menu.clear();
+                        return !menu.isEmpty();
+                    },
+                    20000));
+                if (!menu.isEmpty())
+                    menuPlace = Geometry(menu); // empty once the menu has closed
+            }
+            ASSERT_FALSE(menuPlace.isEmpty()) << "the menu did not open";
+            EXPECT_EQ(menuPlace.topLeft(), cursor);
             Xdotool({"key", "Escape"});
 
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Windows(kPopupName).isEmpty(); }, 90000));

@@ -8,9 +8,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {
@@ -207,16 +206,19 @@ TEST_F(StaticExTest, RipplesMoveByThemselves)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // Read back from the display: grabbing the widget would paint it, and each
-    // paint steps the water.
+    // paint steps the water. Only the control's part of the screen: the timer
+    // ticks at most once between two grabs, so a slow grab on a loaded machine
+    // slows the water down as well.
     const auto onScreen = [&] {
-        return lmd::test::GrabScreen().copy(QRect(control.mapToGlobal(QPoint(0, 0)), control.size()));
+        return lmd::test::GrabScreen(QRect(control.mapToGlobal(QPoint(0, 0)), control.size()));
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == picture; }));
+    constexpr int kTicksMs = 30000; // ten ticks and a paint, however loaded the machine
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == picture; }, kTicksMs));
     CStaticEx::s_nTickCount = 20; // the next random drop is ten ticks away
     // A random drop bends the picture, and the rings move on from grab to grab.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() != picture; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() != picture; }, kTicksMs));
     const QImage first = onScreen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() != first; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() != first; }, kTicksMs));
     lmd::test::SaveScreen(first, "static_ex_ripples_1");
     lmd::test::SaveScreen(onScreen(), "static_ex_ripples_2");
 }

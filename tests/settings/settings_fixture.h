@@ -9,6 +9,7 @@
 #include "settings/page_settings.h"
 #include "settings/settings_dialog.h"
 #include "tests/support/shown_windows.h"
+#include "tests/support/waits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,7 +97,7 @@ template <typename Page> std::unique_ptr<Page> OpenPage(RecordingMainWindow& mai
     auto page = std::make_unique<Page>();
     page->OnInitDialog();
     page->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get(), kWindowSystemMs));
     mainWindow.Clear();
     return page;
 }
@@ -131,11 +132,11 @@ enum class Choice
 inline void ChooseColour(CColorButton* button, Choice choice, int cell = 0)
 {
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(button->window())); // as a user's click finds it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(button->window(), kWindowSystemMs)); // as a user's click finds it
     QTest::mouseClick(button, Qt::LeftButton);
     CColourPopup* popup = button->Popup();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, kWindowSystemMs));
     if (choice == Choice::Escape) {
         QTest::keyClick(popup, Qt::Key_Escape);
     } else {

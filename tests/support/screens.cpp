@@ -33,6 +33,15 @@ QImage GrabScreen()
     return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
+QImage GrabScreen(const QRect& area)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32)
+                  : QImage();
+}
+
 double ShownShareIn(const QImage& screen, QWidget& control)
 {
     const QImage drawn = control.grab().toImage().convertToFormat(QImage::Format_RGB32);

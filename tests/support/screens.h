@@ -2,6 +2,7 @@
 // Screenshots that tests write for people to look at: <build folder>/screens/<name>.png
 // (build/asan/screens after scripts/test).
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -17,6 +18,9 @@ QString SaveScreen(const QImage& picture, const QString& name);
 
 // The whole X screen, read back from the display (for pixel checks of real windows).
 QImage GrabScreen();
+// A part of it: far quicker to read than the whole screen, which matters to a
+// test that lets time run between reads.
+QImage GrabScreen(const QRect& area);
 
 // The share of the control's pixels that the picture of the screen shows as
 // the control draws them, where Qt has the control on the screen (colours

@@ -5,6 +5,7 @@
 // widget), where one stands in the stacking order, and which ones the real
 // presses of the mouse button reached.
 #include "platform/x11/x11_window.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -53,7 +54,7 @@ bool WithShownDialog(const std::function<void()>& open, const std::function<void
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         T* dialog = ShownWindow<T>();
-        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog, kWindowSystemMs))
             return;
         watch.stop();
         const QPointer<T> shown = dialog; // the steps may close it for good

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -128,6 +129,24 @@ TEST_F(OwnedWindowsStackingTest, WhatAnOwnedWindowOwnsStaysAboveBoth)
     EXPECT_TRUE(desktop.StandsAbove(owned, owner));
     EXPECT_TRUE(desktop.StandsAbove(second, owned));
     EXPECT_TRUE(ClickReaches({500, 450}, second));
+}
+
+// A menu of the owner stays open, in the X window it opened in, while the
+// owner's windows are raised, as each exposure of the owner does (a clock
+// whose frame the window manager builds while its menu is already open).
+TEST_F(OwnedWindowsStackingTest, AnOpenMenuOfTheOwnerStaysOpenThroughTheOwnersRaises)
+{
+    QMenu menu(&owner);
+    menu.addAction(QStringLiteral("item"));
+    menu.popup(QPoint(220, 220));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, kWindowSystemMs));
+    const unsigned long shownIn = platform::CurrentXWindow(menu);
+
+    for (int raise = 0; raise < 2; ++raise)
+        platform::RaiseOwnedWindows(owner);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(platform::CurrentXWindow(menu), shownIn);
+    menu.close();
 }
 
 // Another program's window mapped over the owned windows, which puts it on

@@ -5,6 +5,7 @@
 #include "platform/x11/window_region.h"
 #include "platform/x11/x11_window.h"
 #include "tests/support/screens.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_shape.h"
 #include "tests/support/xdotool.h"
 
@@ -153,22 +154,25 @@ TEST_F(WindowRegionTest, OutsideTheRegionTheWindowHasNeitherPixelsNorClicks)
 
     // Pixels: the corner and the hole show the window behind, the rest the front.
     const QPoint corner(2, 2), hole(60, 80), inside(150, 80);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return ScreenPixel(OnScreen(corner)) == (kBehind.rgb() & 0xFFFFFF) &&
-               ScreenPixel(OnScreen(hole)) == (kBehind.rgb() & 0xFFFFFF) &&
-               ScreenPixel(OnScreen(inside)) == (kFront.rgb() & 0xFFFFFF);
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ScreenPixel(OnScreen(corner)) == (kBehind.rgb() & 0xFFFFFF) &&
+                   ScreenPixel(OnScreen(hole)) == (kBehind.rgb() & 0xFFFFFF) &&
+                   ScreenPixel(OnScreen(inside)) == (kFront.rgb() & 0xFFFFFF);
+        },
+        lmd::test::kWindowSystemMs));
     lmd::test::SaveScreen(QGuiApplication::primaryScreen()->grabWindow(0, 30, 30, 420, 320).toImage(),
                           "window_region");
 
     // Clicks: inside the region they reach the window, in the hole and in the
     // corner the window behind (last, as a click may raise that one).
     ASSERT_TRUE(ClickAt(OnScreen(inside)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return front.presses == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return front.presses == 1; }, lmd::test::kWindowSystemMs));
     for (const QPoint at : {hole, corner}) {
         const int before = behind.presses;
         ASSERT_TRUE(ClickAt(OnScreen(at)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return behind.presses == before + 1; })) << at.x() << "," << at.y();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return behind.presses == before + 1; }, lmd::test::kWindowSystemMs))
+            << at.x() << "," << at.y();
     }
     EXPECT_EQ(front.presses, 1);
 }

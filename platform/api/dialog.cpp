@@ -236,25 +236,31 @@ QRect SpreadAlongTheLines(const LabelText& text, Qt::Alignment alignment, const 
     return {std::clamp(wanted, left, right - width), rect.top(), width, rect.height()};
 }
 
-// The label's rectangle: its template's, spread into free room where its text
-// needs more, and as tall as its lines need, down to the lowest letters of its
-// last line.
-QRect FitLabel(const QLabel& label, const QRect& rect, const LabelSurroundings& around)
+// The label's rectangle: its template's, spread into free room among the
+// dialog's other controls where its text needs more, and as tall as its lines
+// need, down to the lowest letters of its last line.
+QRect FitLabel(const QLabel& label, const ControlTemplate& t, const std::vector<ControlTemplate>& controls,
+               QSize dialog)
 {
+    const QRect rect = MapDialogRect(t.rect);
     const LabelText text(label, rect.height());
-    QRect fitted =
-        text.OnItsLines(rect.width()) ? rect : SpreadAlongTheLines(text, label.alignment(), rect, around);
+    if (text.OnItsLines(rect.width()))
+        return {rect.topLeft(), QSize(rect.width(), std::max(rect.height(), text.At(rect.width()).height()))};
+    const LabelSurroundings around = SurroundingsOf(t, controls, dialog);
+    QRect fitted = SpreadAlongTheLines(text, label.alignment(), rect, around);
     const int tallest = std::max(text.LinesHeight(), RoomBelow(fitted, around) - rect.top());
     fitted.setHeight(std::max(rect.height(), std::min(text.At(fitted.width()).height(), tallest)));
     return fitted;
 }
 
-void Place(QWidget* widget, const ControlTemplate& t, const LabelSurroundings& around)
+// Puts the control of template t in its place among the dialog's controls.
+void Place(QWidget* widget, const ControlTemplate& t, const std::vector<ControlTemplate>& controls,
+           QSize dialog)
 {
     QRect rect = MapDialogRect(t.rect);
     if (auto* label = qobject_cast<QLabel*>(widget);
         label && t.kind == ControlKind::Static && !t.text.isEmpty())
-        rect = FitLabel(*label, rect, around);
+        rect = FitLabel(*label, t, controls, dialog);
     // A combo box's template height is that of its open list; closed it is one line.
     if (t.kind == ControlKind::ComboBox)
         rect.setHeight(std::min(rect.height(), widget->sizeHint().height()));
@@ -318,7 +324,7 @@ DialogControls::DialogControls(QWidget* dialog, const DialogTemplate& dialogTemp
         if (t.style & WS_GROUP)
             group = nullptr; // a new run begins
         QWidget* widget = CreateWidget(dialog_, t);
-        Place(widget, t, SurroundingsOf(t, controls_, size_));
+        Place(widget, t, controls_, size_);
         if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
             if (!group) {
                 group = new QButtonGroup(dialog_);
@@ -351,7 +357,7 @@ void DialogControls::Replace(int id, QWidget* widget)
     if (!old || !t || !widget)
         return;
     widget->setParent(dialog_);
-    Place(widget, *t, SurroundingsOf(*t, controls_, size_));
+    Place(widget, *t, controls_, size_);
     QWidget::setTabOrder(old, widget); // keep its place in the tab order
     items_[id] = widget;
     widget->show();

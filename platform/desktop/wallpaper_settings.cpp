@@ -250,39 +250,37 @@ qint64 SharedArea(const QRect& a, const QRect& b)
     return qint64{shared.width()} * shared.height();
 }
 
-// The choice that scores highest (above 0) by `score`; the first of those
-// that score the same.
-template <typename Score> std::optional<std::size_t> Best(const WallpaperChoices& choices, Score score)
-{
-    std::optional<std::size_t> best;
-    qint64 bestScore = 0;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (const qint64 s = score(choices[i]); s > bestScore) {
-            best = i;
-            bestScore = s;
-        }
-    }
-    return best;
-}
-
 // The choice a monitor shows (see MonitorChoices).
 std::optional<std::size_t> ChoiceFor(const WallpaperChoices& choices, const Monitor& monitor, int index)
 {
+    const auto first = [&](auto&& matches) -> std::optional<std::size_t> {
+        const auto it = std::find_if(choices.begin(), choices.end(), matches);
+        return it == choices.end() ? std::nullopt
+                                   : std::optional(static_cast<std::size_t>(it - choices.begin()));
+    };
     const auto forOutput = [](const WallpaperChoice& c) {
         return c.screen < 0 && !c.output.isEmpty() && c.output != QLatin1String("*");
     };
-    if (const auto byIndex =
-            Best(choices, [&](const WallpaperChoice& c) { return qint64{c.screen == index}; }))
+    if (const auto byIndex = first([&](const WallpaperChoice& c) { return c.screen == index; }))
         return byIndex;
-    if (const auto byName = Best(choices, [&](const WallpaperChoice& c) {
-            return qint64{forOutput(c) && c.output == monitor.name};
-        }))
+    if (const auto byName =
+            first([&](const WallpaperChoice& c) { return forOutput(c) && c.output == monitor.name; }))
         return byName;
-    if (const auto byPlace = Best(choices, [&](const WallpaperChoice& c) {
-            return forOutput(c) && c.outputRect ? SharedArea(*c.outputRect, monitor.geometry) : 0;
-        }))
+    // The output the compositor places over the most of the monitor (the
+    // first of those that cover as much).
+    std::optional<std::size_t> byPlace;
+    qint64 widest = 0;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const WallpaperChoice& c = choices[i];
+        const qint64 area = forOutput(c) && c.outputRect ? SharedArea(*c.outputRect, monitor.geometry) : 0;
+        if (area > widest) {
+            byPlace = i;
+            widest = area;
+        }
+    }
+    if (byPlace)
         return byPlace;
-    return Best(choices, [&](const WallpaperChoice& c) { return qint64{c.screen < 0 && !forOutput(c)}; });
+    return first([&](const WallpaperChoice& c) { return c.screen < 0 && !forOutput(c); });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/wayland_screen.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,6 +62,13 @@ protected:
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(kPortalColour);
         ASSERT_TRUE(picture.save(folder.filePath("portal.png")));
+        // A picture that was there before any request, as its stamp shows: not
+        // one the portal made for a request, which the clock removes once it
+        // has read it. It serves both starts, however soon the first asks.
+        QFile file(folder.filePath("portal.png"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
         portal.SetPicture(folder.filePath("portal.png"));
         ASSERT_TRUE(portal.Serving());
     }

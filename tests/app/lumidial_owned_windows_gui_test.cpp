@@ -131,7 +131,10 @@ protected:
         ASSERT_TRUE(
             WriteFile(File("LMD.ini"), QuietIni("StartX=100\nStartY=100\nTopMost=1\nZoom=200\n") +
                                            "[EFFECT]\nEffectPtn0=1\nFilterColor=#ff00ff\nFilterAlpha=255\n"
-                                           "[ALARM]\nEnable1=1\nAlarmMsg1=owned\n"));
+                                           // Alarm 1 rings only when a test snoozes it: its date,
+                                           // 30 February, never comes (its time alone, midnight, would).
+                                           "[ALARM]\nEnable1=1\nNotifyTiming1=11\nMonthDay1=02/30\n"
+                                           "AlarmMsg1=owned\n"));
         mainWindow = theApp.InitInstance();
         ASSERT_TRUE(mainWindow);
         clock = mainWindow.get();
